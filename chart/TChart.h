@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class TChartAxis;
+class TChartLegend;
+class TChartTitle;
+class TChartWall;
+class TFastLineSeries;
+
+/// A chart panel: a bevelled panel with a title, a legend, left and bottom
+/// axes and an optional 3-D view with back, left and bottom walls, drawing
+/// the line series attached to it. It may hold child widgets (captions).
+///
+/// Every setting is a property with a Designer-friendly flat name, so a .ui
+/// file can declare a chart completely. A setter that changes a value
+/// schedules one repaint; setting the current value does nothing.
+class TChart : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor)
+    Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
+    Q_PROPERTY(bool view3D READ view3D WRITE setView3D)
+    Q_PROPERTY(int chart3DPercent READ chart3DPercent WRITE setChart3DPercent)
+    Q_PROPERTY(int marginTop READ marginTop WRITE setMarginTop)
+    Q_PROPERTY(bool titleVisible READ titleVisible WRITE setTitleVisible)
+    Q_PROPERTY(QStringList titleText READ titleText WRITE setTitleText)
+    Q_PROPERTY(bool legendVisible READ legendVisible WRITE setLegendVisible)
+    Q_PROPERTY(int bottomAxisLabelsSeparation READ bottomAxisLabelsSeparation WRITE
+                   setBottomAxisLabelsSeparation)
+    Q_PROPERTY(QColor backWallBrushColor READ backWallBrushColor WRITE setBackWallBrushColor)
+    Q_PROPERTY(
+        Qt::BrushStyle backWallBrushStyle READ backWallBrushStyle WRITE setBackWallBrushStyle)
+    Q_PROPERTY(QColor leftWallColor READ leftWallColor WRITE setLeftWallColor)
+    Q_PROPERTY(bool leftWallPenVisible READ leftWallPenVisible WRITE setLeftWallPenVisible)
+
+public:
+    enum class Bevel { None, Lowered, Raised };
+    Q_ENUM(Bevel)
+
+    explicit TChart(QWidget *parent = nullptr);
+    ~TChart() override;
+
+    TChartTitle *title() const;
+    TChartLegend *legend() const;
+    TChartAxis *leftAxis() const;
+    TChartAxis *bottomAxis() const;
+    TChartWall *backWall() const;
+    TChartWall *leftWall() const;
+    TChartWall *bottomWall() const;
+
+    /// The series drawn in this chart, in the order they were attached.
+    QList<TFastLineSeries *> seriesList() const;
+
+    /// Panel colour; invalid (the default) means the palette's button face.
+    QColor color() const;
+    void setColor(const QColor &color);
+    void resetColor();
+
+    Bevel bevelOuter() const;
+    void setBevelOuter(Bevel bevel);
+
+    bool view3D() const;
+    void setView3D(bool on);
+
+    /// Depth of the 3-D view, in percent of the plot area.
+    int chart3DPercent() const;
+    void setChart3DPercent(int percent);
+
+    /// Distance from the top edge to the plot area, in percent of the height.
+    int marginTop() const;
+    void setMarginTop(int percent);
+
+    // Flat forms of sub-object settings, for Designer and .ui files.
+    bool titleVisible() const;
+    void setTitleVisible(bool visible);
+    QStringList titleText() const;
+    void setTitleText(const QStringList &lines);
+    bool legendVisible() const;
+    void setLegendVisible(bool visible);
+    int bottomAxisLabelsSeparation() const;
+    void setBottomAxisLabelsSeparation(int percent);
+    QColor backWallBrushColor() const;
+    void setBackWallBrushColor(const QColor &color);
+    Qt::BrushStyle backWallBrushStyle() const;
+    void setBackWallBrushStyle(Qt::BrushStyle style);
+    QColor leftWallColor() const;
+    void setLeftWallColor(const QColor &color);
+    bool leftWallPenVisible() const;
+    void setLeftWallPenVisible(bool visible);
+
+    /// The plot area (inside the axes, in front of the 3-D depth) for the
+    /// current size and settings, in widget coordinates.
+    QRect plotRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class TFastLineSeries;
+    void attachSeries(TFastLineSeries *series);
+    void detachSeries(TFastLineSeries *series);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that function-plots needs, skipping those
+# already present. Groups: build (compile and run), test (the test suite,
+# including the real-window test under Xvfb), bench (benchmarks and their
+# reference implementations). With no group given, build is assumed.
+set -euo pipefail
+
+build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
+            qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
+test_pkgs=(libmpfr-dev libgmp-dev xvfb openbox xdotool x11-utils imagemagick
+           clang libclang-rt-14-dev)
+bench_pkgs=(libbenchmark-dev libqcustomplot-dev hyperfine)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build)
+
+wanted=()
+for g in "${groups[@]}"; do
+    case "$g" in
+        build) wanted+=("${build_pkgs[@]}") ;;
+        test) wanted+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+        bench) wanted+=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
+        *) echo "install-deps: unknown group '$g' (build, test, bench)" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+        missing+=("$p")
+    fi
+done
+# Drop duplicates while keeping order.
+if [ ${#missing[@]} -gt 0 ]; then
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all packages present (${groups[*]})"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,5 @@
+// Placeholder entry until the main window lands.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+/// The settings of one coordinate (X or Y) of a series: its name, the factor
+/// its values are shown with, the order the series keeps its points in, and
+/// whether the values are date-times.
+///
+/// A setter that changes a value emits changed(); setting the current value
+/// does nothing.
+class TChartValueList : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName)
+    Q_PROPERTY(double multiplier READ multiplier WRITE setMultiplier)
+    Q_PROPERTY(Order order READ order WRITE setOrder)
+    Q_PROPERTY(bool dateTime READ dateTime WRITE setDateTime)
+
+public:
+    /// How the series orders its points by this coordinate. Only the X list's
+    /// order rearranges points; points equal in X keep the order they came in.
+    enum Order { loNone, loAscending, loDescending };
+    Q_ENUM(Order)
+
+    explicit TChartValueList(const QString &name, Order order, QObject *parent = nullptr);
+    ~TChartValueList() override;
+
+    QString name() const;
+    void setName(const QString &name);
+
+    /// Factor the stored values are shown with (axes and drawing). A value
+    /// that is not finite is refused with a warning.
+    double multiplier() const;
+    void setMultiplier(double multiplier);
+
+    Order order() const;
+    void setOrder(Order order);
+
+    bool dateTime() const;
+    void setDateTime(bool on);
+
+Q_SIGNALS:
+    void changed();
+    void orderChanged();
+
+private:
+    QString m_name;
+    double m_multiplier = 1.0;
+    Order m_order = loNone;
+    bool m_dateTime = false;
+};

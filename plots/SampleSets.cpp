@@ -1,6 +1,7 @@
 #include "plots/SampleSets.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace plots {
@@ -23,6 +24,9 @@ constexpr Extended kSinStep = 0.29L;
 constexpr int kCountFirst = 1;
 constexpr int kCountLast = 22;
 
+constexpr std::size_t kSinCount = kSinLast - kSinFirst + 1;
+constexpr std::size_t kCountedCount = kCountLast - kCountFirst + 1;
+
 PlotPoint roundedPoint(Extended x, Extended y)
 {
     return PlotPoint {static_cast<double>(x), static_cast<double>(y)};
@@ -33,7 +37,7 @@ PlotPoint roundedPoint(Extended x, Extended y)
 SampleSet SinSamples()
 {
     SampleSet set;
-    set.reserve(static_cast<std::size_t>(kSinLast - kSinFirst + 1));
+    set.reserve(kSinCount);
     for (int i = kSinFirst; i <= kSinLast; ++i) {
         const Extended t = static_cast<Extended>(i) * kSinStep;
         set.push_back(roundedPoint(t, std::sin(t)));
@@ -44,7 +48,7 @@ SampleSet SinSamples()
 SampleSet SqrtSamples()
 {
     SampleSet set;
-    set.reserve(static_cast<std::size_t>(kCountLast - kCountFirst + 1));
+    set.reserve(kCountedCount);
     for (int i = kCountFirst; i <= kCountLast; ++i) {
         const Extended n = static_cast<Extended>(i);
         set.push_back(roundedPoint(n, std::sqrt(n) * 1.0L / n));
@@ -55,7 +59,7 @@ SampleSet SqrtSamples()
 SampleSet ExpSamples()
 {
     SampleSet set;
-    set.reserve(static_cast<std::size_t>(kCountLast - kCountFirst + 1));
+    set.reserve(kCountedCount);
     for (int i = kCountFirst; i <= kCountLast; ++i) {
         const Extended n = static_cast<Extended>(i);
         set.push_back(roundedPoint(n, std::exp(-1.0L / n)));

@@ -11,7 +11,7 @@ constexpr mpfr_prec_t kExtendedBits = 64;
 class Extended
 {
 public:
-    Extended() { mpfr_init2(m_value, kExtendedBits); }
+    Extended() : m_value() { mpfr_init2(m_value, kExtendedBits); }
     ~Extended() { mpfr_clear(m_value); }
     Extended(const Extended &) = delete;
     Extended &operator=(const Extended &) = delete;
@@ -72,7 +72,7 @@ double nearestDecimalStep(int i)
     // One correctly rounded division of exact integers at double precision.
     mpfr_t v;
     mpfr_init2(v, 53);
-    mpfr_set_si(v, i * 29, MPFR_RNDN);
+    mpfr_set_si(v, static_cast<long>(i) * 29, MPFR_RNDN);
     mpfr_div_ui(v, v, 100, MPFR_RNDN);
     const double result = mpfr_get_d(v, MPFR_RNDN);
     mpfr_clear(v);

@@ -71,8 +71,9 @@ private Q_SLOTS:
     void sinAbscissaeAreNearestDecimals()
     {
         const SampleSet set = plots::SinSamples();
-        for (int i = -22; i <= 22; ++i) {
-            const double x = set.at(static_cast<std::size_t>(i + 22)).X;
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            const int i = static_cast<int>(k) - 22;
+            const double x = set.at(k).X;
             const QByteArray message = "i = " + QByteArray::number(i) + ": " + describe(x);
             QVERIFY2(x == reference::nearestDecimalStep(i), message.constData());
         }
@@ -108,7 +109,7 @@ private Q_SLOTS:
     {
         QFETCH(int, i);
         QFETCH(double, y);
-        const plots::PlotPoint p = plots::SqrtSamples().at(static_cast<std::size_t>(i - 1));
+        const plots::PlotPoint p = plots::SqrtSamples().at(static_cast<std::size_t>(i) - 1);
         QCOMPARE(p.X, static_cast<double>(i));
         QCOMPARE(p.Y, y);
     }

@@ -12,6 +12,7 @@ class TChartLegend;
 class TChartTitle;
 class TChartWall;
 class TFastLineSeries;
+class QPainter;
 
 /// A chart panel: a bevelled panel with a title, a legend, left and bottom
 /// axes and an optional 3-D view with back, left and bottom walls, drawing
@@ -95,8 +96,20 @@ public:
     void setLeftWallPenVisible(bool visible);
 
     /// The plot area (inside the axes, in front of the 3-D depth) for the
-    /// current size and settings, in widget coordinates.
+    /// current size and settings, in widget coordinates. Series are drawn
+    /// into it and clipped to it.
     QRect plotRect() const;
+
+    /// The back wall including its outline. Its top is the top margin plus
+    /// the title band; with the 3-D view it lies up and right of plotRect()
+    /// by the depth, otherwise it frames plotRect().
+    QRect backWallRect() const;
+
+    /// The legend box (without its shadow); empty when no legend is shown.
+    QRect legendRect() const;
+
+    /// The 3-D depth in pixels (0 without the 3-D view).
+    int depth3D() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -107,8 +120,22 @@ protected:
 
 private:
     friend class TFastLineSeries;
+    friend class TChartAxis;
     void attachSeries(TFastLineSeries *series);
     void detachSeries(TFastLineSeries *series);
+
+    struct AxisState
+    {
+        double min = 0;
+        double max = 1;
+        QList<double> values;
+        QStringList texts;
+    };
+    AxisState axisState(const TChartAxis *axis) const;
+
+    struct Layout;
+    Layout layout() const;
+    void paintChart(QPainter &painter, const Layout &layout);
 
     struct Private;
     std::unique_ptr<Private> d;

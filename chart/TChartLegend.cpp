@@ -1,0 +1,18 @@
+#include "chart/TChartLegend.h"
+
+TChartLegend::TChartLegend(QObject *parent) : QObject(parent)
+{
+}
+
+bool TChartLegend::isVisible() const
+{
+    return m_visible;
+}
+
+void TChartLegend::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    Q_EMIT changed();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+/// The legend at the chart's right: per series a swatch of its colour and its
+/// title (or object name). Its width is taken from the plot area.
+class TChartLegend : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
+
+public:
+    explicit TChartLegend(QObject *parent = nullptr);
+
+    bool isVisible() const;
+    void setVisible(bool visible);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool m_visible = true;
+};

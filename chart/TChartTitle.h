@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+/// The title band above the plot area: one line of the chart font's height per
+/// text line while visible (an empty line still takes its room), none hidden.
+class TChartTitle : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(QStringList text READ text WRITE setText)
+
+public:
+    explicit TChartTitle(QObject *parent = nullptr);
+
+    bool isVisible() const;
+    void setVisible(bool visible);
+
+    QStringList text() const;
+    void setText(const QStringList &lines);
+
+Q_SIGNALS:
+    /// A setting changed to a new value.
+    void changed();
+
+private:
+    QStringList m_text;
+    bool m_visible = true;
+};

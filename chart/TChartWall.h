@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QObject>
+
+/// One wall of the plot box (back, left or bottom): a fill and an outline.
+/// A wall with Qt::NoBrush is clear and shows the panel behind it.
+class TChartWall : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(Qt::BrushStyle brushStyle READ brushStyle WRITE setBrushStyle)
+    Q_PROPERTY(bool penVisible READ penVisible WRITE setPenVisible)
+    Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
+
+public:
+    explicit TChartWall(const QColor &color, QObject *parent = nullptr);
+
+    QColor color() const;
+    void setColor(const QColor &color);
+
+    Qt::BrushStyle brushStyle() const;
+    void setBrushStyle(Qt::BrushStyle style);
+
+    bool penVisible() const;
+    void setPenVisible(bool visible);
+
+    QColor penColor() const;
+    void setPenColor(const QColor &color);
+
+    /// The fill as painted: the colour in the brush style.
+    QBrush brush() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QColor m_color;
+    QColor m_penColor = Qt::black;
+    Qt::BrushStyle m_brushStyle = Qt::SolidPattern;
+    bool m_penVisible = true;
+};

@@ -1,11 +1,9 @@
 #include "chart/TFastLineSeries.h"
 
+#include "chart/FastLinePainter.h"
 #include "chart/TChart.h"
 #include "chart/TChartValueList.h"
 
-#include <QPainter>
-#include <QPolygonF>
-#include <QRectF>
 #include <QtDebug>
 
 #include <algorithm>
@@ -125,6 +123,8 @@ struct TFastLineSeries::Private
     // Extents, kept up to date as points come in.
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool anyFiniteY = false;
+    // X is non-decreasing, whatever the order setting: drawing can search it.
+    bool ascending = true;
 
     std::size_t insertPosition(double x) const;
     void reorder();
@@ -181,6 +181,7 @@ void TFastLineSeries::Private::reorder()
     };
     remap(colors);
     remap(labels);
+    ascending = std::is_sorted(xs.data(), xs.data() + n);
 }
 
 TFastLineSeries::TFastLineSeries(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
@@ -340,6 +341,7 @@ void TFastLineSeries::clear()
     d->colors = {};
     d->labels = {};
     d->anyFiniteY = false;
+    d->ascending = true;
     d->minX = d->maxX = d->minY = d->maxY = 0;
     Q_EMIT changed();
 }
@@ -364,6 +366,8 @@ int TFastLineSeries::addXY(double x, double y, const QString &label, const QColo
         d->labels.reserve(d->labels.size() + 1);
 
     const std::size_t pos = d->insertPosition(x);
+    if (d->ascending && ((pos > 0 && d->xs[pos - 1] > x) || (pos < n && x > d->xs[pos])))
+        d->ascending = false;
     d->xs.insertUnchecked(pos, x);
     d->ys.insertUnchecked(pos, y);
     if (pos != n) {
@@ -434,60 +438,21 @@ TFastLineSeries::Bounds TFastLineSeries::bounds() const
 void TFastLineSeries::draw(QPainter &painter, const QRectF &plotArea, double xMin, double xMax,
                            double yMin, double yMax) const
 {
-    const std::size_t n = d->xs.size();
-    if (n == 0 || d->linePen.style() == Qt::NoPen || plotArea.isEmpty())
-        return;
-    if (!(std::isfinite(xMin) && std::isfinite(xMax) && std::isfinite(yMin) && std::isfinite(yMax)
-          && xMax > xMin && yMax > yMin))
-        return;
-
-    // Mapping in long double: the data may span the whole double range.
-    using LD = long double;
-    const LD mx = d->xValues->multiplier();
-    const LD my = d->yValues->multiplier();
-    const LD ax = LD(plotArea.width()) * mx / (LD(xMax) - LD(xMin));
-    const LD bx = LD(plotArea.left()) - LD(xMin) * LD(plotArea.width()) / (LD(xMax) - LD(xMin));
-    const LD ay = -LD(plotArea.height()) * my / (LD(yMax) - LD(yMin));
-    const LD by = LD(plotArea.bottom()) + LD(yMin) * LD(plotArea.height()) / (LD(yMax) - LD(yMin));
-    constexpr LD limit = 1e6L;
-    auto map = [&](std::size_t i) {
-        const LD px = std::clamp(ax * LD(d->xs[i]) + bx, -limit, limit);
-        const LD py = std::clamp(ay * LD(d->ys[i]) + by, -limit, limit);
-        return QPointF(double(px), double(py));
-    };
-
-    try {
-        painter.save();
-        painter.setClipRect(plotArea, Qt::IntersectClip);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPolygonF line;
-        QPen pen = d->linePen;
-        auto flush = [&] {
-            if (line.size() >= 2) {
-                painter.setPen(pen);
-                painter.drawPolyline(line);
-            }
-            line.clear();
-        };
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!std::isfinite(d->ys[i])) {
-                flush();
-                continue;
-            }
-            const QColor c = valueColor(static_cast<int>(i));
-            const QColor want = c.isValid() ? c : d->linePen.color();
-            if (want != pen.color() && !line.isEmpty()) {
-                const QPointF last = line.last();
-                flush();
-                line.append(last);
-            }
-            pen.setColor(want);
-            line.append(map(i));
-        }
-        flush();
-        painter.restore();
-    } catch (const std::exception &e) {
-        painter.restore();
-        qWarning("TFastLineSeries::draw: %s", e.what());
-    }
+    fastline::Points points;
+    points.x = d->xs.data();
+    points.y = d->ys.data();
+    points.count = d->xs.size();
+    points.ascending = d->ascending;
+    points.breaks = d->breaks.data();
+    points.breakCount = d->breaks.size();
+    points.colors = d->colors.data();
+    points.colorCount = d->colors.size();
+    fastline::View view;
+    view.xMultiplier = d->xValues->multiplier();
+    view.yMultiplier = d->yValues->multiplier();
+    view.xMin = xMin;
+    view.xMax = xMax;
+    view.yMin = yMin;
+    view.yMax = yMax;
+    fastline::paint(painter, plotArea, points, view, d->linePen);
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPen>
+#include <QRgb>
+
+#include <cstddef>
+#include <utility>
+
+class QPainter;
+class QRectF;
+
+/// Painting of a line series, kept apart from the series' storage so it can
+/// be exercised on raw arrays.
+namespace fastline {
+
+/// A read-only view of a series' points.
+struct Points
+{
+    const double *x = nullptr;
+    const double *y = nullptr;
+    std::size_t count = 0;
+    /// True when x is non-decreasing: enables the visible-range search and the
+    /// per-column reduction.
+    bool ascending = false;
+    /// Sorted indices of the points whose y is not finite.
+    const std::size_t *breaks = nullptr;
+    std::size_t breakCount = 0;
+    /// Sorted (index, colour) pairs of the points with their own colour; the
+    /// colour is that of the segment ending at the point.
+    const std::pair<std::size_t, QRgb> *colors = nullptr;
+    std::size_t colorCount = 0;
+};
+
+/// How stored values become plot coordinates: shown value = stored value ×
+/// multiplier, and [xMin, xMax] × [yMin, yMax] of shown values fills the plot.
+struct View
+{
+    double xMultiplier = 1;
+    double yMultiplier = 1;
+    double xMin = 0;
+    double xMax = 1;
+    double yMin = 0;
+    double yMax = 1;
+};
+
+/// Draws the points as one line in \a pen, clipped to \a plotArea. When the
+/// visible points outnumber the device pixel columns of the plot, each column
+/// is reduced to its first, lowest, highest and last point and the line is
+/// drawn without antialiasing; otherwise every point is drawn, antialiased.
+void paint(QPainter &painter, const QRectF &plotArea, const Points &points, const View &view,
+           const QPen &pen);
+
+/// The lowest and highest of \a n > 0 values, all finite.
+std::pair<double, double> minMax(const double *values, std::size_t n);
+
+} // namespace fastline

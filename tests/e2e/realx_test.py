@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""The built program in a real X server: starts Xvfb with openbox, launches
+the program, clicks its menu items where the menu bar shows them and checks
+by pixels that each red curve lands in the chart it belongs to and nowhere
+else; then that "Выход" and the window manager's close request both end the
+program with exit code 0, and that without a display it fails with exit
+code 1 and one line on stderr.
+
+Usage: realx_test.py PROGRAM ARTIFACT_DIR
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import xharness as xh
+
+SKIPPED = 77
+
+# Where the charts sit in the window's content area below the menu bar,
+# as (left, top, width, height).
+CHARTS = {
+    "Chart1": (208, 24, 225, 197),
+    "Chart2": (208, 244, 505, 157),
+    "Chart3": (496, 24, 217, 205),
+}
+WINDOW = (220, 204, 928, 480)  # outer frame: left, top, width, height
+MENU = ["График", "График 2", "График 3", "Выход"]
+# The chart that shows the series each plot command fills.
+SHOWN_IN = {"График": "Chart1", "График 2": "Chart3", "График 3": "Chart2"}
+HANDLER = {"График": "N1", "График 2": "N21", "График 3": "N31"}
+# "График 2" first: its series shows in the chart the next command adjusts.
+ORDER = ["График 2", "График 3", "График"]
+
+CURVE_MIN = 60  # red pixels a 22-point curve across a chart adds, at least
+STRAY_MAX = 5  # red pixels a chart may gain or lose without a curve of its own
+
+STEP_TIMEOUT = 30  # seconds; generous for a loaded two-core machine
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def launch(session, program, artifacts, name):
+    out = open(os.path.join(artifacts, f"{name}.log"), "wb")
+    proc = subprocess.Popen([program], env=session.env(), stdin=subprocess.DEVNULL,
+                            stdout=out, stderr=subprocess.STDOUT,
+                            preexec_fn=xh.die_with_parent)
+    out.close()
+    return proc
+
+
+def expect_exit(proc, code, what):
+    try:
+        rc = proc.wait(STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what}: the program still runs after {STEP_TIMEOUT} s")
+    check(rc == code, f"{what}: exit code {rc}, expected {code}")
+
+
+def locate_charts(content, background):
+    """Finds the vertical offset at which the three raised panels have their
+    edges exactly where designed (the menu bar's height pushes them down).
+    Returns the charts' rectangles in content coordinates."""
+    def score(rect, dy):
+        x, y, w, h = rect
+        y += dy
+        if y < 1 or y + h >= content.height:
+            return 0.0
+        edge = [content.rgb(x + i, y) for i in range(w)] + \
+               [content.rgb(x + i, y + h - 1) for i in range(w)] + \
+               [content.rgb(x, y + j) for j in range(h)] + \
+               [content.rgb(x + w - 1, y + j) for j in range(h)]
+        outside = [content.rgb(x + i, y - 1) for i in range(w)] + \
+                  [content.rgb(x + i, y + h) for i in range(w)] + \
+                  [content.rgb(x - 1, y + j) for j in range(h)] + \
+                  [content.rgb(x + w, y + j) for j in range(h)]
+        drawn = sum(xh.differs(p, background) for p in edge) / len(edge)
+        bare = sum(not xh.differs(p, background) for p in outside) / len(outside)
+        return min(drawn, bare)
+
+    best = max(range(0, 81), key=lambda dy: min(score(r, dy) for r in CHARTS.values()))
+    scores = {name: score(r, best) for name, r in CHARTS.items()}
+    check(all(s >= 0.9 for s in scores.values()),
+          "the chart panels are not where designed: best fit at a menu bar height of "
+          f"{best} px gives edge scores {scores}")
+    return best, {name: (x, y + best, w, h) for name, (x, y, w, h) in CHARTS.items()}
+
+
+def width_of(pixels):
+    """How far a set of pixels reaches from left to right."""
+    return max(x for x, _ in pixels) - min(x for x, _ in pixels) + 1 if pixels else 0
+
+
+def inset(rect, by=2):
+    x, y, w, h = rect
+    return (x + by, y + by, w - 2 * by, h - 2 * by)
+
+
+class Window:
+    """The program's window on the display and what it shows."""
+
+    def __init__(self, session, proc, artifacts, run):
+        self.session, self.proc, self.artifacts, self.run = session, proc, artifacts, run
+        self.id = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
+        self.outer = session.outer_rect(self.id)
+        self.client = session.client_rect(self.id)
+        self.shots = 0
+
+    def capture(self, name):
+        """Settled picture of the client area, saved (whole frame) as an artifact."""
+        self.session.park_pointer()
+        x, y, w, h = self.outer
+        frame = self.session.settled((x, y, w, h), timeout=STEP_TIMEOUT)
+        self.shots += 1
+        frame.save_png(os.path.join(self.artifacts, f"{self.run}-{self.shots}-{name}.png"))
+        cx, cy, cw, ch = self.client
+        return frame, frame.crop(cx - x, cy - y, cw, ch)
+
+    def reds(self, content, charts):
+        """Red pixels inside each chart, and how many lie outside all charts."""
+        found = {name: xh.red_pixels(content, inset(r)) for name, r in charts.items()}
+        everything = len(xh.red_pixels(content, (0, 0, content.width, content.height)))
+        return found, everything - sum(len(p) for p in found.values())
+
+    def wait_for_red(self, chart_rect, at_least):
+        """Waits until the chart shows at least that many red pixels."""
+        cx, cy, _, _ = self.client
+        x, y, w, h = inset(chart_rect)
+        screen = self.session.screen
+
+        def enough():
+            return len(xh.red_pixels(screen.capture(cx + x, cy + y, w, h),
+                                     (0, 0, w, h))) >= at_least
+        try:
+            xh.wait_until(enough, STEP_TIMEOUT, 0.1, "the curve")
+        except xh.HarnessError:
+            pass  # the counts below tell what the chart shows instead
+
+
+def no_display_runs(program, artifacts):
+    """Without a reachable display the program must fail fast and plainly."""
+    base = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        base.pop(name, None)
+    unused = next(n for n in range(4242, 4342)
+                  if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                  and not os.path.exists(f"/tmp/.X{n}-lock"))
+    cases = (("DISPLAY unset", "unset", base),
+             (f"DISPLAY=:{unused} (no server)", "no-server", dict(base, DISPLAY=f":{unused}")))
+    for label, slug, env in cases:
+        try:
+            done = subprocess.run([program], env=env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{label}: the program hangs (still running after {STEP_TIMEOUT} s)")
+        err = done.stderr.decode(errors="replace")
+        with open(os.path.join(artifacts, f"no-display-{slug}.log"), "w") as f:
+            f.write(err)
+        check(done.returncode >= 0, f"{label}: killed by signal {-done.returncode}")
+        check(done.returncode == 1, f"{label}: exit code {done.returncode}, expected 1")
+        lines = err.splitlines()
+        check(len(lines) == 1 and lines[0].strip(),
+              f"{label}: expected one line on stderr, got {len(lines)}: {err!r}")
+        log(f"ok: {label}: exit code 1, stderr: {lines[0]}")
+
+
+def menu_run(session, program, artifacts):
+    proc = launch(session, program, artifacts, "run-menu")
+    try:
+        win = Window(session, proc, artifacts, "menu")
+        check(win.outer == WINDOW,
+              f"window frame at {win.outer}, expected {WINDOW} (left, top, width, height)")
+        log(f"ok: window frame {win.outer}, client area {win.client}")
+
+        _, content = win.capture("start")
+        background = content.rgb(100, content.height - 60)
+        bar, charts = locate_charts(content, background)
+        log(f"ok: chart panels at their designed places below a {bar} px menu bar")
+
+        items = xh.menu_items(content, len(MENU), bar + min(r[1] for r in CHARTS.values()),
+                              background)
+        widths = [x1 - x0 + 1 for x0, x1, _, _ in items]
+        check(abs(widths[1] - widths[2]) <= 2 and min(widths[1], widths[2]) > widths[0] + 3,
+              f"menu captions do not read {MENU}: text widths {widths}")
+        targets = {caption: ((x0 + x1) // 2, (y0 + y1) // 2)
+                   for caption, (x0, x1, y0, y1) in zip(MENU, items)}
+        log(f"ok: menu bar captions at {items}")
+
+        # A legend's colour swatch is red too, so the charts are told apart by
+        # what is new since the start and how far it reaches across the chart.
+        baseline, stray = win.reds(content, charts)
+        for name, pixels in baseline.items():
+            check(width_of(pixels) < CHARTS[name][2] // 4,
+                  f"{name} shows red across {width_of(pixels)} px before any command")
+
+        shown = set()
+        previous = frame = None
+        for caption in ORDER:
+            target = SHOWN_IN[caption]
+            tx, ty = targets[caption]
+            session.click(win.client[0] + tx, win.client[1] + ty)
+            win.wait_for_red(charts[target], len(baseline[target]) + CURVE_MIN)
+            frame, content = win.capture(f"after-{HANDLER[caption]}")
+            now, now_stray = win.reds(content, charts)
+            shown.add(target)
+            summary = {n: (len(now[n]), width_of(now[n] - baseline[n])) for n in CHARTS}
+            for name in CHARTS:
+                gained = len(now[name]) - len(baseline[name])
+                reach = width_of(now[name] - baseline[name])
+                if name in shown:
+                    check(gained >= CURVE_MIN and reach >= CHARTS[name][2] // 4,
+                          f'after "{caption}": no curve in {name}: {gained} red pixels more '
+                          f"than at start, reaching across {reach} px")
+                else:
+                    check(abs(gained) <= STRAY_MAX,
+                          f'after "{caption}": {name} shows no series yet but has {gained} '
+                          "red pixels more than at start")
+            check(abs(now_stray - stray) <= STRAY_MAX,
+                  f'after "{caption}": {now_stray - stray} more red pixels outside the charts')
+            log(f'ok: after "{caption}": curves in {sorted(shown)} and nowhere else '
+                f"(red pixels, reach: {summary})")
+            previous = content
+
+        frame.save_png(os.path.join(artifacts, "window-after-all.png"))
+
+        # Running a command again redraws the same points, not more of them.
+        tx, ty = targets[ORDER[0]]
+        session.click(win.client[0] + tx, win.client[1] + ty)
+        time.sleep(0.5)
+        _, content = win.capture("after-repeat")
+        check(content.data == previous.data,
+              f'running "{ORDER[0]}" again changed the picture '
+              f"(see menu-{win.shots}-after-repeat.png)")
+        log(f'ok: "{ORDER[0]}" again leaves the picture as it was')
+
+        tx, ty = targets["Выход"]
+        session.click(win.client[0] + tx, win.client[1] + ty)
+        expect_exit(proc, 0, '"Выход"')
+        log('ok: "Выход" ends the program with exit code 0')
+    finally:
+        xh.stop_process(proc)
+
+
+def close_request_run(session, program, artifacts):
+    proc = launch(session, program, artifacts, "run-close")
+    try:
+        win = Window(session, proc, artifacts, "close")
+        win.capture("start")
+        # Alt+F4 is bound to openbox's Close action, the one its close box runs:
+        # a WM_DELETE_WINDOW request to the client.
+        session.run(["xdotool", "windowactivate", "--sync", str(win.id)])
+        session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        expect_exit(proc, 0, "the window manager's close request")
+        log("ok: the close request ends the program with exit code 0")
+    finally:
+        xh.stop_process(proc)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    if not shutil.which("Xvfb"):
+        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
+        return SKIPPED
+    missing = [t for t in ("openbox", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
+    if missing:
+        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
+        return 1
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
+    try:
+        no_display_runs(program, artifacts)
+        with xh.XSession(artifacts) as session:
+            log(f"ok: Xvfb on {session.display} with openbox")
+            menu_run(session, program, artifacts)
+            close_request_run(session, program, artifacts)
+    except (Failure, xh.HarnessError) as e:
+        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
+        return 1
+    log(f"PASS; screenshots in {artifacts}")
+    return 0
+
+
+if __name__ == "__main__":
+    # SIGTERM (ctest's timeout) unwinds like an error, so the X server and
+    # the window manager are stopped on every way out.
+    import signal
+
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(s, stop)
+    sys.exit(main(sys.argv))

@@ -1,0 +1,440 @@
+"""A private X display for driving the built program: Xvfb with openbox,
+screen capture through libxcb, pointer and keys through xdotool, and the
+pixel helpers the real-window test and the start-up benchmark share.
+
+Only the Python standard library is used; the X tools come from the
+install script's test group (xvfb, openbox, xdotool, x11-utils).
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+
+
+def die_with_parent():
+    """preexec_fn: the child gets SIGTERM if this process dies, so not even a
+    SIGKILL of the driver leaves an X server behind."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+
+
+class HarnessError(Exception):
+    pass
+
+
+def wait_until(predicate, timeout, interval=0.05, what="condition"):
+    """Polls predicate until it returns something true; raises on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def stop_process(proc, grace=5.0):
+    """Ends a child we started: SIGTERM, then SIGKILL after the grace time."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(grace)
+
+
+# --- Screen capture -------------------------------------------------------
+
+
+class _Cookie(ctypes.Structure):
+    _fields_ = [("sequence", ctypes.c_uint)]
+
+
+class _ScreenIterator(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_void_p), ("rem", ctypes.c_int), ("index", ctypes.c_int)]
+
+
+class _GetImageReply(ctypes.Structure):
+    _fields_ = [
+        ("response_type", ctypes.c_uint8),
+        ("depth", ctypes.c_uint8),
+        ("sequence", ctypes.c_uint16),
+        ("length", ctypes.c_uint32),
+        ("visual", ctypes.c_uint32),
+        ("pad", ctypes.c_uint8 * 20),
+    ]
+
+
+_xcb = None
+
+
+def _load_xcb():
+    global _xcb
+    if _xcb is None:
+        lib = ctypes.CDLL(ctypes.util.find_library("xcb") or "libxcb.so.1")
+        lib.xcb_connect.restype = ctypes.c_void_p
+        lib.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_int)]
+        lib.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+        lib.xcb_disconnect.argtypes = [ctypes.c_void_p]
+        lib.xcb_get_setup.restype = ctypes.c_void_p
+        lib.xcb_get_setup.argtypes = [ctypes.c_void_p]
+        lib.xcb_setup_roots_iterator.restype = _ScreenIterator
+        lib.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+        lib.xcb_get_image.restype = _Cookie
+        lib.xcb_get_image.argtypes = [
+            ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_int16,
+            ctypes.c_int16, ctypes.c_uint16, ctypes.c_uint16, ctypes.c_uint32]
+        lib.xcb_get_image_reply.restype = ctypes.POINTER(_GetImageReply)
+        lib.xcb_get_image_reply.argtypes = [ctypes.c_void_p, _Cookie, ctypes.c_void_p]
+        lib.xcb_get_image_data.restype = ctypes.c_void_p
+        lib.xcb_get_image_data.argtypes = [ctypes.POINTER(_GetImageReply)]
+        lib.xcb_get_image_data_length.argtypes = [ctypes.POINTER(_GetImageReply)]
+        _libc.free.argtypes = [ctypes.c_void_p]
+        _xcb = lib
+    return _xcb
+
+
+class Image:
+    """A captured rectangle of the screen, 32 bits a pixel as the server sends
+    a depth-24 ZPixmap on a little-endian machine: B, G, R, unused."""
+
+    def __init__(self, x, y, width, height, data):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.data = data
+
+    def rgb(self, x, y):
+        """Pixel at (x, y) relative to this image."""
+        i = (y * self.width + x) * 4
+        d = self.data
+        return d[i + 2], d[i + 1], d[i]
+
+    def row(self, y, x0=0, x1=None):
+        """RGB tuples of one row, x0 <= x < x1."""
+        x1 = self.width if x1 is None else x1
+        i = (y * self.width + x0) * 4
+        d = self.data[i:i + (x1 - x0) * 4]
+        return list(zip(d[2::4], d[1::4], d[0::4]))
+
+    def crop(self, x, y, width, height):
+        """Sub-image; x, y relative to this image."""
+        rows = [self.data[((y + r) * self.width + x) * 4:((y + r) * self.width + x + width) * 4]
+                for r in range(height)]
+        return Image(self.x + x, self.y + y, width, height, b"".join(rows))
+
+    def save_png(self, path):
+        raw = bytearray()
+        stride = self.width * 4
+        for r in range(self.height):
+            line = self.data[r * stride:(r + 1) * stride]
+            rgb = bytearray(self.width * 3)
+            rgb[0::3] = line[2::4]
+            rgb[1::3] = line[1::4]
+            rgb[2::3] = line[0::4]
+            raw += b"\x00" + rgb
+
+        def chunk(tag, body):
+            return (struct.pack(">I", len(body)) + tag + body
+                    + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                    + chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
+
+
+class Screen:
+    """One xcb connection to a display, for fast captures of the root window."""
+
+    def __init__(self, display):
+        lib = _load_xcb()
+        self._lib = lib
+        self._conn = lib.xcb_connect(display.encode(), None)
+        if not self._conn or lib.xcb_connection_has_error(self._conn):
+            raise HarnessError(f"cannot connect to X display {display}")
+        screen = lib.xcb_setup_roots_iterator(lib.xcb_get_setup(self._conn)).data
+        # xcb_screen_t: root, default_colormap, white_pixel, black_pixel,
+        # current_input_masks (5 x CARD32), then width and height (2 x CARD16).
+        self.root = ctypes.c_uint32.from_address(screen).value
+        self.width = ctypes.c_uint16.from_address(screen + 20).value
+        self.height = ctypes.c_uint16.from_address(screen + 22).value
+
+    def close(self):
+        if self._conn:
+            self._lib.xcb_disconnect(self._conn)
+            self._conn = None
+
+    def capture(self, x=0, y=0, width=None, height=None):
+        width = self.width - x if width is None else width
+        height = self.height - y if height is None else height
+        lib = self._lib
+        cookie = lib.xcb_get_image(self._conn, 2, self.root, x, y, width, height, 0xFFFFFFFF)
+        reply = lib.xcb_get_image_reply(self._conn, cookie, None)
+        if not reply:
+            raise HarnessError(f"GetImage {width}x{height}+{x}+{y} failed")
+        try:
+            if reply.contents.depth != 24:
+                raise HarnessError(f"unexpected screen depth {reply.contents.depth}")
+            n = lib.xcb_get_image_data_length(reply)
+            if n != width * height * 4:
+                raise HarnessError(f"unexpected image size {n} for {width}x{height}")
+            data = ctypes.string_at(lib.xcb_get_image_data(reply), n)
+        finally:
+            _libc.free(reply)
+        return Image(x, y, width, height, data)
+
+
+# --- The display ------------------------------------------------------------
+
+
+class XSession:
+    """Xvfb on a display number it picks itself (-displayfd, so it never
+    clashes with a running server), with openbox as window manager."""
+
+    def __init__(self, log_dir, width=1280, height=1024):
+        self.log_dir = log_dir
+        self.size = (width, height)
+        self.display = None
+        self.xvfb = None
+        self.openbox = None
+        self.screen = None
+        self.tmp = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def env(self, **extra):
+        """The environment for X clients on this display: the xcb platform
+        explicitly (ctest may have chosen offscreen), no Wayland."""
+        env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"):
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        env["XDG_RUNTIME_DIR"] = self.tmp
+        env.update(extra)
+        return env
+
+    def start(self):
+        self.tmp = tempfile.mkdtemp(prefix="fp-x-")
+        os.chmod(self.tmp, 0o700)
+        os.makedirs(self.log_dir, exist_ok=True)
+        xvfb = shutil.which("Xvfb")
+        if not xvfb:
+            raise HarnessError("Xvfb not found")
+        read_end, write_end = os.pipe()
+        with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
+            self.xvfb = subprocess.Popen(
+                [xvfb, "-displayfd", str(write_end), "-screen", "0",
+                 f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log,
+                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        os.close(write_end)
+        try:
+            number = b""
+            deadline = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or self.xvfb.poll() is not None:
+                    raise HarnessError("Xvfb did not start (see xvfb.log)")
+                ready, _, _ = select.select([read_end], [], [], min(left, 0.5))
+                if ready:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        raise HarnessError("Xvfb exited before naming its display")
+                    number += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+        rc = os.path.join(HERE, "openbox-rc.xml")
+        with open(os.path.join(self.log_dir, "openbox.log"), "wb") as log:
+            self.openbox = subprocess.Popen(
+                ["openbox", "--config-file", rc, "--sm-disable"],
+                env=self.env(HOME=self.tmp, XDG_CONFIG_HOME=self.tmp),
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                preexec_fn=die_with_parent)
+
+        def wm_running():
+            if self.openbox.poll() is not None:
+                raise HarnessError("openbox exited (see openbox.log)")
+            out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return "window id #" in out
+
+        wait_until(wm_running, 30, 0.1, "openbox to manage the screen")
+        self.screen = Screen(self.display)
+
+    def stop(self):
+        if self.screen:
+            self.screen.close()
+            self.screen = None
+        stop_process(self.openbox)
+        stop_process(self.xvfb)
+        self.openbox = self.xvfb = None
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            self.tmp = None
+
+    def run(self, argv, check=True, timeout=20):
+        """Runs an X tool on this display and returns its stdout."""
+        try:
+            done = subprocess.run(argv, env=self.env(), stdin=subprocess.DEVNULL,
+                                  capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired as e:
+            raise HarnessError(f"{argv[0]} hung for {timeout} s: {' '.join(argv)}") from e
+        if check and done.returncode != 0:
+            raise HarnessError(
+                f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+        return done.stdout
+
+    # Pointer and keys go through XTEST, as a person's would.
+    def move_pointer(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def click(self, x, y):
+        self.move_pointer(x, y)
+        self.run(["xdotool", "click", "1"])
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's bottom-right corner, away from any
+        window, so no hover highlight shows in a capture."""
+        self.move_pointer(self.size[0] - 1, self.size[1] - 1)
+
+    def find_window(self, pid, title, timeout=60):
+        """The visible top-level window of process pid with the given title."""
+        def search():
+            out = self.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                            "--name", f"^{re.escape(title)}$"], check=False)
+            ids = out.split()
+            return int(ids[0]) if ids else None
+        return wait_until(search, timeout, 0.1, f'a visible window "{title}"')
+
+    def client_rect(self, window):
+        """(x, y, width, height) of a window's client area on the root."""
+        out = self.run(["xwininfo", "-id", str(window)])
+
+        def field(name):
+            m = re.search(rf"{name}:\s+(-?\d+)", out)
+            if not m:
+                raise HarnessError(f"xwininfo gave no {name}")
+            return int(m.group(1))
+
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame openbox draws around it."""
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def outer_rect(self, window, timeout=20):
+        extents = wait_until(lambda: self.frame_extents(window), timeout, 0.1,
+                             "openbox to frame the window")
+        x, y, w, h = self.client_rect(window)
+        left, right, top, bottom = extents
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def settled(self, rect, quiet=0.4, timeout=30):
+        """Captures rect until it has not changed for `quiet` seconds."""
+        last = self.screen.capture(*rect)
+        since = time.monotonic()
+        deadline = since + timeout
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise HarnessError("the window never stopped changing")
+            time.sleep(0.05)
+            now = self.screen.capture(*rect)
+            if now.data != last.data:
+                last, since = now, time.monotonic()
+        return last
+
+
+# --- What the window shows ---------------------------------------------------
+
+
+def differs(a, b, tolerance=6):
+    return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > tolerance
+
+
+def is_red(p):
+    r, g, b = p
+    return r >= 150 and g <= 110 and b <= 110 and r - max(g, b) >= 90
+
+
+def red_pixels(image, rect):
+    """Red pixels inside rect (x, y, w, h, relative to image), as a set."""
+    x0, y0, w, h = rect
+    found = set()
+    for y in range(y0, y0 + h):
+        for i, p in enumerate(image.row(y, x0, x0 + w)):
+            if is_red(p):
+                found.add((x0 + i, y))
+    return found
+
+
+def menu_items(image, count, bar_bottom, background):
+    """Finds the captions of a menu bar that runs along the top of image, above
+    row bar_bottom: the rows with text are the band of rows holding pixels
+    unlike the background; along it, the captions are the runs of text
+    columns separated by the count-1 widest gaps (the gaps between items are
+    wider than any space inside a caption). Returns (x0, x1, y0, y1) per item,
+    left to right, relative to image."""
+    def ink(p):
+        return sum(background) - sum(p) > 120
+
+    rows = [y for y in range(bar_bottom)
+            if any(ink(p) for p in image.row(y, 0, image.width))]
+    if not rows:
+        raise HarnessError("no menu captions found above the charts")
+    # Keep the first contiguous band only (a bar's bottom line is not text).
+    band = [rows[0]]
+    for y in rows[1:]:
+        if y != band[-1] + 1:
+            break
+        band.append(y)
+    y0, y1 = band[0], band[-1]
+    columns = [x for x in range(image.width)
+               if any(ink(image.rgb(x, y)) for y in range(y0, y1 + 1))]
+    runs = []
+    for x in columns:
+        if runs and x == runs[-1][1] + 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
+    if len(gaps) < count - 1:
+        raise HarnessError(f"found {len(runs)} text runs in the menu bar, need {count} items")
+    splits = sorted(i for _, i in gaps[:count - 1])
+    if len(gaps) >= count:
+        widest_inner, narrowest_outer = gaps[count - 1][0], gaps[count - 2][0]
+        if narrowest_outer < 2 * widest_inner:
+            raise HarnessError("menu captions are not clearly separated: gaps "
+                               f"{[g for g, _ in gaps]}")
+    items, start = [], 0
+    for i in splits + [len(runs) - 1]:
+        items.append((runs[start][0], runs[i][1], y0, y1))
+        start = i + 1
+    return items

@@ -385,6 +385,10 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     map.ay = -LD(view.yMultiplier) * ky;
     map.by = LD(plotArea.top()) + LD(plotArea.height()) + LD(view.yMin) * ky;
 
+    // Values map into plotArea; half a pixel more keeps a line along its
+    // edge at full width. What lies in there is drawn.
+    const QRectF drawn = plotArea.adjusted(-0.5, -0.5, 0.5, 0.5);
+
     const QTransform t = painter.deviceTransform();
     if (t.type() <= QTransform::TxScale && t.m11() != 0) {
         map.sx = t.m11();
@@ -397,8 +401,8 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
             map.sx = 1;
         map.tx = 0;
     }
-    LD devLeft = map.sx * LD(plotArea.left()) + map.tx;
-    LD devRight = map.sx * (LD(plotArea.left()) + LD(plotArea.width())) + map.tx;
+    LD devLeft = map.sx * LD(drawn.left()) + map.tx;
+    LD devRight = map.sx * (LD(drawn.left()) + LD(drawn.width())) + map.tx;
     if (devLeft > devRight)
         std::swap(devLeft, devRight);
     const auto firstColumn = static_cast<long long>(std::floor(devLeft));
@@ -411,8 +415,8 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     std::size_t ub = n;
     const bool searchable = points.ascending && map.ax != 0;
     if (searchable) {
-        LD lo = (LD(plotArea.left()) - map.bx) / map.ax;
-        LD hi = (LD(plotArea.left()) + LD(plotArea.width()) - map.bx) / map.ax;
+        LD lo = (LD(drawn.left()) - map.bx) / map.ax;
+        LD hi = (LD(drawn.left()) + LD(drawn.width()) - map.bx) / map.ax;
         if (lo > hi)
             std::swap(lo, hi);
         const double *x = points.x;
@@ -427,13 +431,11 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     const bool dense = ub - lb > columns;
 
     const double margin = std::max(1.0, pen.widthF()) + 2;
-    const QRectF safe = plotArea.adjusted(-margin, -margin, margin, margin);
+    const QRectF safe = drawn.adjusted(-margin, -margin, margin, margin);
 
     painter.save();
     try {
-        // Values map into plotArea; half a pixel more keeps a line along
-        // its edge at full width.
-        painter.setClipRect(plotArea.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+        painter.setClipRect(drawn, Qt::IntersectClip);
         painter.setBrush(Qt::NoBrush);
         // A dense line is reduced per pixel column, which changes the edge
         // pixels of an antialiased line; drawn aliased it is exact.

@@ -43,7 +43,9 @@ struct View
     double yMax = 1;
 };
 
-/// Draws the points as one line in \a pen, clipped to \a plotArea. When the
+/// Draws the points as one line in \a pen. Values map into \a plotArea; the
+/// line is clipped to it grown by half a pixel, so that a line along its edge
+/// keeps its full width. When the
 /// visible points outnumber the device pixel columns of the plot, each column
 /// is reduced to its first, lowest, highest and last point and the line is
 /// drawn without antialiasing; otherwise every point is drawn, antialiased.

@@ -80,8 +80,9 @@ public:
     Bounds bounds() const;
 
     /// Draws the series into \a plotArea, mapping [xMin, xMax] x [yMin, yMax]
-    /// onto it; only the points in the visible X range are visited. When there
-    /// are more points than pixel columns they are reduced per column.
+    /// onto it, clipped to it grown by half a pixel; only the points in the
+    /// visible X range are visited. When there are more points than pixel
+    /// columns they are reduced per column and drawn without antialiasing.
     void draw(QPainter &painter, const QRectF &plotArea, double xMin, double xMax, double yMin,
               double yMax) const;
 

@@ -16,7 +16,8 @@ import subprocess
 import sys
 import time
 
-import xharness as xh
+sys.dont_write_bytecode = True  # keep the source tree clean
+import xharness as xh  # noqa: E402
 
 SKIPPED = 77
 
@@ -98,6 +99,23 @@ def locate_charts(content, background):
           "the chart panels are not where designed: best fit at a menu bar height of "
           f"{best} px gives edge scores {scores}")
     return best, {name: (x, y + best, w, h) for name, (x, y, w, h) in CHARTS.items()}
+
+
+def find_layout(content):
+    """Where the charts and the menu captions are in a picture of the client
+    area: returns the charts' rectangles and each caption's centre."""
+    background = content.rgb(100, content.height - 60)
+    bar, charts = locate_charts(content, background)
+    log(f"ok: chart panels at their designed places below a {bar} px menu bar")
+    items = xh.menu_items(content, len(MENU), bar + min(r[1] for r in CHARTS.values()),
+                          background)
+    widths = [x1 - x0 + 1 for x0, x1, _, _ in items]
+    check(abs(widths[1] - widths[2]) <= 2 and min(widths[1], widths[2]) > widths[0] + 3,
+          f"menu captions do not read {MENU}: text widths {widths}")
+    log(f"ok: menu bar captions at {items}")
+    targets = {caption: ((x0 + x1) // 2, (y0 + y1) // 2)
+               for caption, (x0, x1, y0, y1) in zip(MENU, items)}
+    return charts, targets
 
 
 def width_of(pixels):
@@ -187,18 +205,7 @@ def menu_run(session, program, artifacts):
         log(f"ok: window frame {win.outer}, client area {win.client}")
 
         _, content = win.capture("start")
-        background = content.rgb(100, content.height - 60)
-        bar, charts = locate_charts(content, background)
-        log(f"ok: chart panels at their designed places below a {bar} px menu bar")
-
-        items = xh.menu_items(content, len(MENU), bar + min(r[1] for r in CHARTS.values()),
-                              background)
-        widths = [x1 - x0 + 1 for x0, x1, _, _ in items]
-        check(abs(widths[1] - widths[2]) <= 2 and min(widths[1], widths[2]) > widths[0] + 3,
-              f"menu captions do not read {MENU}: text widths {widths}")
-        targets = {caption: ((x0 + x1) // 2, (y0 + y1) // 2)
-                   for caption, (x0, x1, y0, y1) in zip(MENU, items)}
-        log(f"ok: menu bar captions at {items}")
+        charts, targets = find_layout(content)
 
         # A legend's colour swatch is red too, so the charts are told apart by
         # what is new since the start and how far it reaches across the chart.

@@ -199,6 +199,45 @@ class Screen:
         return Image(x, y, width, height, data)
 
 
+class Pointer:
+    """Pointer input through XTEST on its own Xlib connection, synchronous:
+    when a call returns, the server has taken the event. For timing from a
+    click; xdotool would add a process start to every event."""
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeMotionEvent.argtypes = [
+            ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [
+            ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._x11, self._xtst = x11, xtst
+        self._dpy = x11.XOpenDisplay(display.encode())
+        if not self._dpy:
+            raise HarnessError(f"cannot open X display {display}")
+
+    def close(self):
+        if self._dpy:
+            self._x11.XCloseDisplay(self._dpy)
+            self._dpy = None
+
+    def move(self, x, y):
+        self._xtst.XTestFakeMotionEvent(self._dpy, -1, x, y, 0)
+        self._x11.XSync(self._dpy, 0)
+
+    def press(self):
+        self._xtst.XTestFakeButtonEvent(self._dpy, 1, 1, 0)
+        self._x11.XSync(self._dpy, 0)
+
+    def release(self):
+        self._xtst.XTestFakeButtonEvent(self._dpy, 1, 0, 0)
+        self._x11.XSync(self._dpy, 0)
+
+
 # --- The display ------------------------------------------------------------
 
 

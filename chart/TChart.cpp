@@ -654,8 +654,11 @@ void TChart::paintChart(QPainter &p, const Layout &l)
     for (qsizetype i = 0; i < l.x.values.size(); ++i) {
         const int c = l.column(l.x.values[i]);
         p.drawLine(c, ya + 1, c, ya + kTick);
+        // Centred on the tick, but kept inside the panel at its ends.
         const int width = fontMetrics().horizontalAdvance(l.x.texts[i]);
-        const QRect box(c - width / 2, ya + kTick + kLabelGap + 1, width, lineHeight);
+        const int left
+            = std::max(l.inner.left(), std::min(c - width / 2, l.inner.right() + 1 - width));
+        const QRect box(left, ya + kTick + kLabelGap + 1, width, lineHeight);
         p.drawText(box, Qt::AlignCenter, l.x.texts[i]);
     }
 

@@ -1,0 +1,942 @@
+#include "chart/AxisTicks.h"
+#include "chart/TChart.h"
+#include "chart/TChartAxis.h"
+#include "chart/TChartLegend.h"
+#include "chart/TChartTitle.h"
+#include "chart/TChartWall.h"
+#include "chart/TFastLineSeries.h"
+#include "plots/SampleSets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kDoubleMax = std::numeric_limits<double>::max();
+
+// The font the program's window gives its charts.
+QFont chartFont()
+{
+    QFont font;
+    font.setPixelSize(11);
+    return font;
+}
+
+QImage render(QWidget &widget, qreal ratio = 1)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 160 && qGreen(c) < 110 && qBlue(c) < 110;
+}
+
+void fill(TFastLineSeries &series, const plots::SampleSet &samples)
+{
+    series.clear();
+    for (const plots::PlotPoint &p : samples)
+        series.addXY(p.X, p.Y, QString(), QColor());
+}
+
+// A chart set up as the program's window stores it.
+struct StoredChart
+{
+    TChart chart;
+    TFastLineSeries series {&chart};
+
+    StoredChart(QSize size, const QString &name)
+    {
+        chart.setObjectName(name);
+        chart.resize(size);
+        chart.setFont(chartFont());
+        chart.setTitleText({QString()});
+        chart.setBackWallBrushColor(Qt::white);
+        chart.setBackWallBrushStyle(Qt::NoBrush);
+        series.setSeriesColor(Qt::red);
+        series.setParentChart(&chart);
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+int lineHeight(const QWidget &widget)
+{
+    return QFontMetrics(widget.font()).height();
+}
+
+// The 1-2-5 step just finer than \a step.
+AxisTicks::Step finer(AxisTicks::Step step)
+{
+    switch (step.mantissa) {
+    case 5:
+        return {2, step.exponent};
+    case 2:
+        return {1, step.exponent};
+    default:
+        return {5, step.exponent - 1};
+    }
+}
+
+int widest(const QFontMetrics &fm, const QStringList &texts)
+{
+    int width = 0;
+    for (const QString &t : texts)
+        width = std::max(width, fm.horizontalAdvance(t));
+    return width;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AxisTicks::Step)
+
+class tst_Chart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void niceTicks_data();
+    void niceTicks();
+    void extremeTicks();
+    void format_data();
+    void format();
+    void autoRange_data();
+    void autoRange();
+    void maxLabelCount_data();
+    void maxLabelCount();
+
+    void designerProperties();
+    void plotTop_data();
+    void plotTop();
+    void axisRangesFromSeries();
+    void bottomLabelCap_data();
+    void bottomLabelCap();
+    void repaintOnlyOnChange_data();
+    void repaintOnlyOnChange();
+    void pointAdditionsCoalesce();
+    void backWall_data();
+    void backWall();
+    void leftWall_data();
+    void leftWall();
+    void depth();
+    void legend();
+    void curveInsidePlotArea();
+    void crispAtPixelRatio2();
+    void seriesLifetime();
+    void demoRender();
+};
+
+void tst_Chart::niceTicks_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("maxCount");
+    QTest::addColumn<QList<double>>("expected");
+
+    QTest::newRow("tenths") << 0.0 << 1.0 << 11
+                            << QList<double> {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
+    QTest::newRow("one too few for tenths")
+        << 0.0 << 1.0 << 10 << QList<double> {0, 0.2, 0.4, 0.6, 0.8, 1};
+    QTest::newRow("sine x, 7") << -6.38 << 6.38 << 7 << QList<double> {-6, -4, -2, 0, 2, 4, 6};
+    QTest::newRow("sine x, 6") << -6.38 << 6.38 << 6 << QList<double> {-5, 0, 5};
+    QTest::newRow("sine y") << -0.99970 << 0.99970 << 8 << QList<double> {-0.5, 0, 0.5};
+    QTest::newRow("counted x") << 1.0 << 22.0 << 8 << QList<double> {5, 10, 15, 20};
+    QTest::newRow("exp y") << 0.36787944117144233 << 0.95556 << 7
+                           << QList<double> {0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
+    QTest::newRow("small negative") << -3e-7 << -1e-7 << 3 << QList<double> {-3e-7, -2e-7, -1e-7};
+    QTest::newRow("large offset") << 1e6 << 1e6 + 1 << 5 << QList<double> {1e6, 1e6 + 0.5, 1e6 + 1};
+    QTest::newRow("room for one") << 0.0 << 1.0 << 1 << QList<double> {0};
+    QTest::newRow("room for none") << 0.0 << 1.0 << 0 << QList<double> {};
+    QTest::newRow("empty range") << 1.0 << 1.0 << 5 << QList<double> {};
+}
+
+void tst_Chart::niceTicks()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, maxCount);
+    QFETCH(QList<double>, expected);
+    // Exact: 0.3 must be the double nearest 0.3, not 3 x 0.1.
+    QCOMPARE(AxisTicks::niceTicks(min, max, maxCount).values, expected);
+}
+
+void tst_Chart::extremeTicks()
+{
+    const QList<double> huge = AxisTicks::niceTicks(-1e308, 1e308, 5).values;
+    QCOMPARE(huge.size(), 5);
+    QCOMPARE(huge[2], 0.0);
+    for (double v : huge)
+        QVERIFY2(std::isfinite(v) && std::abs(v) <= 1e308 * (1 + 1e-15),
+                 qPrintable(QString::number(v)));
+
+    // The whole double range: the span itself overflows.
+    const QList<double> all = AxisTicks::niceTicks(-kDoubleMax, kDoubleMax, 4).values;
+    QCOMPARE(all, (QList<double> {-1e308, 0, 1e308}));
+
+    // No finite step gives a single label here.
+    QCOMPARE(AxisTicks::niceTicks(-kDoubleMax, kDoubleMax, 1).values, QList<double> {});
+
+    const QList<double> tiny = AxisTicks::niceTicks(1e-300, 5e-300, 5).values;
+    QCOMPARE(tiny.size(), 5);
+    QCOMPARE(tiny.first(), 1e-300);
+}
+
+void tst_Chart::format_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<AxisTicks::Step>("step");
+    QTest::addColumn<double>("magnitude");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("tenth") << 0.3 << AxisTicks::Step {1, -1} << 1.0 << QStringLiteral("0.3");
+    QTest::newRow("sum of tenths")
+        << 0.1 + 0.2 << AxisTicks::Step {1, -1} << 1.0 << QStringLiteral("0.3");
+    QTest::newRow("whole on fine step")
+        << 1.0 << AxisTicks::Step {2, -1} << 1.0 << QStringLiteral("1");
+    QTest::newRow("negative") << -2.5 << AxisTicks::Step {5, -1} << 6.0 << QStringLiteral("-2.5");
+    QTest::newRow("zero") << 0.0 << AxisTicks::Step {5, -1} << 1.0 << QStringLiteral("0");
+    QTest::newRow("negative zero") << -0.0 << AxisTicks::Step {5, -1} << 1.0 << QStringLiteral("0");
+    QTest::newRow("million") << 1e6 << AxisTicks::Step {2, 5} << 1e6 << QStringLiteral("1000000");
+    QTest::newRow("large") << 2e7 << AxisTicks::Step {5, 6} << 2e7 << QStringLiteral("2e7");
+    QTest::newRow("large, two digits")
+        << 1.5e7 << AxisTicks::Step {5, 6} << 2e7 << QStringLiteral("1.5e7");
+    QTest::newRow("millionths") << 5e-6 << AxisTicks::Step {1, -6} << 1e-5
+                                << QStringLiteral("0.000005");
+    QTest::newRow("small") << 1.5e-7 << AxisTicks::Step {5, -8} << 3e-7 << QStringLiteral("1.5e-7");
+    QTest::newRow("near the limit")
+        << 1e308 << AxisTicks::Step {5, 307} << 1e308 << QStringLiteral("1e308");
+    QTest::newRow("near the negative limit")
+        << -5e307 << AxisTicks::Step {5, 307} << 1e308 << QStringLiteral("-5e307");
+    QTest::newRow("offset") << 1e6 + 0.5 << AxisTicks::Step {5, -1} << 1e6 + 1
+                            << QStringLiteral("1000000.5");
+}
+
+void tst_Chart::format()
+{
+    QFETCH(double, value);
+    QFETCH(AxisTicks::Step, step);
+    QFETCH(double, magnitude);
+    QFETCH(QString, text);
+    // Labels must not follow the locale's decimal comma.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString formatted = AxisTicks::format(value, step, magnitude);
+    QLocale::setDefault(saved);
+    QCOMPARE(formatted, text);
+}
+
+void tst_Chart::autoRange_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("no data") << 0.0 << 0.0 << false << 0.0 << 1.0;
+    QTest::newRow("not finite") << nan << 1.0 << true << 0.0 << 1.0;
+    QTest::newRow("data") << -6.38 << 6.38 << true << -6.38 << 6.38;
+    QTest::newRow("reversed") << 3.0 << 1.0 << true << 1.0 << 3.0;
+    QTest::newRow("single zero") << 0.0 << 0.0 << true << -1.0 << 1.0;
+    QTest::newRow("constant") << 5.0 << 5.0 << true << 4.5 << 5.5;
+    QTest::newRow("negative constant") << -2.0 << -2.0 << true << -2.2 << -1.8;
+    QTest::newRow("one ulp apart") << 0.3 << 0.30000000000000004 << true << 0.27 << 0.33;
+    QTest::newRow("denormal") << 5e-324 << 5e-324 << true << -1.0 << 1.0;
+    QTest::newRow("huge constant") << 1e308 << 1e308 << true << 9e307 << 1.1e308;
+    QTest::newRow("largest constant")
+        << kDoubleMax << kDoubleMax << true << kDoubleMax * 0.9 << kDoubleMax;
+    QTest::newRow("whole range") << -kDoubleMax << kDoubleMax << true << -kDoubleMax << kDoubleMax;
+}
+
+void tst_Chart::autoRange()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, valid);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    const AxisTicks::Range range = AxisTicks::autoRange(lo, hi, valid);
+    QCOMPARE(range.min, min);
+    QCOMPARE(range.max, max);
+    QVERIFY(std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max);
+    // Every such range gets labels.
+    QVERIFY(AxisTicks::niceTicks(range.min, range.max, 10).values.size() >= 2);
+}
+
+void tst_Chart::maxLabelCount_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("separation");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("gap 10") << 200 << 20 << 10 << 9; // 200 / 22
+    QTest::newRow("gap 20") << 200 << 20 << 20 << 8; // 200 / 24
+    QTest::newRow("no gap") << 200 << 20 << 0 << 10;
+    QTest::newRow("negative gap is no gap") << 200 << 20 << -5 << 10;
+    QTest::newRow("exact fit") << 220 << 20 << 10 << 10;
+    QTest::newRow("huge gap") << 200 << 20 << std::numeric_limits<int>::max() << 0;
+    QTest::newRow("no axis") << 0 << 20 << 10 << 0;
+    QTest::newRow("negative axis") << -5 << 20 << 10 << 0;
+    QTest::newRow("empty label") << 10 << 0 << 0 << 10;
+}
+
+void tst_Chart::maxLabelCount()
+{
+    QFETCH(int, length);
+    QFETCH(int, size);
+    QFETCH(int, separation);
+    QFETCH(int, expected);
+    QCOMPARE(AxisTicks::maxLabelCount(length, size, separation), expected);
+}
+
+void tst_Chart::designerProperties()
+{
+    TChart chart;
+    // The component's defaults.
+    QCOMPARE(chart.view3D(), true);
+    QCOMPARE(chart.chart3DPercent(), 15);
+    QCOMPARE(chart.marginTop(), 4);
+    QCOMPARE(chart.bottomAxis()->labelsSeparation(), 10);
+    QCOMPARE(chart.titleVisible(), true);
+    QCOMPARE(chart.legendVisible(), true);
+    QCOMPARE(chart.bevelOuter(), TChart::Bevel::Raised);
+    QCOMPARE(chart.color(), QColor());
+    QCOMPARE(chart.backWallBrushColor(), QColor(Qt::white));
+    QCOMPARE(chart.backWallBrushStyle(), Qt::SolidPattern);
+    QCOMPARE(chart.leftWallPenVisible(), true);
+
+    // What a .ui file sets goes through the properties.
+    const QList<std::pair<const char *, QVariant>> settings {
+        {"titleVisible", false},
+        {"titleText", QStringList {QString()}},
+        {"legendVisible", false},
+        {"bottomAxisLabelsSeparation", 20},
+        {"backWallBrushColor", QColor(Qt::white)},
+        {"backWallBrushStyle", QVariant::fromValue(Qt::NoBrush)},
+        {"leftWallColor", QColor(Qt::white)},
+        {"leftWallPenVisible", false},
+        {"chart3DPercent", 10},
+        {"view3D", false},
+        {"marginTop", 10},
+        {"color", QColor(Qt::green)},
+        {"bevelOuter", QVariant::fromValue(TChart::Bevel::Lowered)},
+    };
+    for (const auto &[name, value] : settings) {
+        QVERIFY2(chart.setProperty(name, value), name);
+        QCOMPARE(chart.property(name), value);
+    }
+    QCOMPARE(chart.title()->isVisible(), false);
+    QCOMPARE(chart.bottomAxis()->labelsSeparation(), 20);
+    QCOMPARE(chart.backWall()->brushStyle(), Qt::NoBrush);
+
+    chart.resetColor();
+    QCOMPARE(chart.color(), QColor());
+    chart.bottomAxis()->setLabelsSeparation(-3);
+    QCOMPARE(chart.bottomAxis()->labelsSeparation(), 0);
+}
+
+void tst_Chart::plotTop_data()
+{
+    QTest::addColumn<int>("marginTop");
+    QTest::addColumn<bool>("titleVisible");
+    QTest::addColumn<int>("titleLines");
+    QTest::addColumn<int>("marginPixels"); // of a 197 pixel high chart
+
+    QTest::newRow("stored") << 4 << true << 1 << 8;
+    QTest::newRow("title hidden") << 4 << false << 1 << 8;
+    QTest::newRow("margin 10") << 10 << true << 1 << 20;
+    QTest::newRow("after the plot command") << 10 << false << 1 << 20;
+    QTest::newRow("two lines") << 4 << true << 2 << 8;
+    QTest::newRow("no text") << 4 << true << 0 << 8;
+    QTest::newRow("no margin") << 0 << true << 1 << 1; // the bevel stays clear
+}
+
+void tst_Chart::plotTop()
+{
+    QFETCH(int, marginTop);
+    QFETCH(bool, titleVisible);
+    QFETCH(int, titleLines);
+    QFETCH(int, marginPixels);
+
+    TChart chart;
+    chart.resize(225, 197);
+    chart.setFont(chartFont());
+    chart.setMarginTop(marginTop);
+    chart.title()->setText(QStringList(titleLines, QString()));
+    chart.title()->setVisible(titleVisible);
+
+    const int expectedTop = marginPixels + (titleVisible ? titleLines * lineHeight(chart) : 0);
+    QCOMPARE(chart.backWallRect().top(), expectedTop);
+    QVERIFY(chart.depth3D() > 0);
+    QCOMPARE(chart.plotRect().top(), expectedTop + chart.depth3D() + 1);
+
+    chart.setView3D(false);
+    QCOMPARE(chart.depth3D(), 0);
+    QCOMPARE(chart.plotRect().top(), expectedTop + 1);
+    QCOMPARE(chart.backWallRect(), chart.plotRect().adjusted(-1, -1, 1, 1));
+}
+
+void tst_Chart::axisRangesFromSeries()
+{
+    TChart chart;
+    chart.resize(300, 200);
+    TFastLineSeries a;
+    a.setParentChart(&chart);
+    QCOMPARE(chart.bottomAxis()->minimum(), 0.0);
+    QCOMPARE(chart.bottomAxis()->maximum(), 1.0);
+
+    a.addXY(3, 7);
+    QCOMPARE(chart.bottomAxis()->minimum(), 2.7);
+    QCOMPARE(chart.bottomAxis()->maximum(), 3.3);
+    QCOMPARE(chart.leftAxis()->minimum(), 6.3);
+    QCOMPARE(chart.leftAxis()->maximum(), 7.7);
+
+    a.addXY(5, 7); // constant Y
+    QCOMPARE(chart.bottomAxis()->minimum(), 3.0);
+    QCOMPARE(chart.bottomAxis()->maximum(), 5.0);
+    QCOMPARE(chart.leftAxis()->minimum(), 6.3);
+
+    // Two series: the union; a series without points adds nothing.
+    TFastLineSeries b;
+    b.setParentChart(&chart);
+    QCOMPARE(chart.bottomAxis()->maximum(), 5.0);
+    b.addXY(-1, 9);
+    QCOMPARE(chart.bottomAxis()->minimum(), -1.0);
+    QCOMPARE(chart.leftAxis()->minimum(), 7.0);
+    QCOMPARE(chart.leftAxis()->maximum(), 9.0);
+    QVERIFY(!chart.leftAxis()->labelValues().isEmpty());
+
+    // Extremes stay finite and labelled, and painting them is harmless.
+    b.addXY(1e308, -1e308);
+    b.addXY(kDoubleMax, std::numeric_limits<double>::infinity());
+    for (TChartAxis *axis : {chart.leftAxis(), chart.bottomAxis()}) {
+        QVERIFY(std::isfinite(axis->minimum()) && std::isfinite(axis->maximum()));
+        QVERIFY(axis->minimum() < axis->maximum());
+        QVERIFY(!axis->labelValues().isEmpty());
+    }
+    QCOMPARE(chart.leftAxis()->minimum(), -1e308);
+    QVERIFY(!render(chart).isNull());
+
+    // Labels are the texts painted, in order.
+    a.setParentChart(nullptr);
+    b.clear();
+    b.addXY(0, 0.1);
+    b.addXY(1, 0.3);
+    QCOMPARE(chart.leftAxis()->labelTexts().first(), QStringLiteral("0.1"));
+    QVERIFY(chart.leftAxis()->labelTexts().contains(QStringLiteral("0.3")));
+}
+
+void tst_Chart::bottomLabelCap_data()
+{
+    QTest::addColumn<int>("separation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xMax");
+
+    for (int separation : {10, 20}) {
+        const QByteArray gap = QByteArray(" ") + QByteArray::number(separation);
+        QTest::newRow(QByteArray("Chart2, counted" + gap).constData())
+            << separation << QSize(505, 157) << 1.0 << 22.0;
+        QTest::newRow(QByteArray("Chart1, sine" + gap).constData())
+            << separation << QSize(225, 197) << -6.38 << 6.38;
+        QTest::newRow(QByteArray("wide labels" + gap).constData())
+            << separation << QSize(505, 157) << 1e6 << 1.000003e6;
+        // Widths where 0, 10 and 20 % decide between steps of 1 and 2.
+        QTest::newRow(QByteArray("tight 420" + gap).constData())
+            << separation << QSize(420, 157) << 1.0 << 22.0;
+        QTest::newRow(QByteArray("tight 450" + gap).constData())
+            << separation << QSize(450, 157) << 1.0 << 22.0;
+        QTest::newRow(QByteArray("narrow chart" + gap).constData())
+            << separation << QSize(130, 157) << 1.0 << 22.0;
+    }
+    QTest::newRow("no gap") << 0 << QSize(420, 157) << 1.0 << 22.0;
+    QTest::newRow("large gap") << 300 << QSize(505, 157) << 1.0 << 22.0;
+}
+
+void tst_Chart::bottomLabelCap()
+{
+    QFETCH(int, separation);
+    QFETCH(QSize, size);
+    QFETCH(double, xMin);
+    QFETCH(double, xMax);
+
+    TChart chart;
+    chart.resize(size);
+    chart.setFont(chartFont());
+    chart.bottomAxis()->setLabelsSeparation(separation);
+    TFastLineSeries series;
+    series.setParentChart(&chart);
+    series.addXY(xMin, 0);
+    series.addXY(xMax, 1);
+
+    const QFontMetrics fm(chart.font());
+    const int length = chart.plotRect().width();
+    const QList<double> values = chart.bottomAxis()->labelValues();
+    const QStringList texts = chart.bottomAxis()->labelTexts();
+    QVERIFY(values.size() >= 2);
+    QCOMPARE(texts.size(), values.size());
+    const int width = widest(fm, texts);
+    QVERIFY2(values.size() <= AxisTicks::maxLabelCount(length, width, separation),
+             qPrintable(texts.join(QLatin1Char(' '))));
+
+    // And as many as fit: the next finer step would break the cap.
+    const AxisTicks::Step step = AxisTicks::stepAtLeast((values[1] - values[0]) * (1 - 1e-9));
+    const AxisTicks::Step denser = finer(step);
+    const QList<double> more = AxisTicks::valuesForStep(xMin, xMax, denser);
+    QStringList moreTexts;
+    for (double v : more)
+        moreTexts.append(AxisTicks::format(v, denser, std::max(std::abs(xMin), std::abs(xMax))));
+    QVERIFY2(more.size() > AxisTicks::maxLabelCount(length, widest(fm, moreTexts), separation),
+             qPrintable(moreTexts.join(QLatin1Char(' '))));
+}
+
+void tst_Chart::repaintOnlyOnChange_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("titleVisible") << QByteArray("titleVisible") << QVariant(false);
+    QTest::newRow("titleText") << QByteArray("titleText") << QVariant(QStringList {QString()});
+    QTest::newRow("legendVisible") << QByteArray("legendVisible") << QVariant(false);
+    QTest::newRow("bottomAxisLabelsSeparation")
+        << QByteArray("bottomAxisLabelsSeparation") << QVariant(20);
+    QTest::newRow("marginTop") << QByteArray("marginTop") << QVariant(10);
+    QTest::newRow("chart3DPercent") << QByteArray("chart3DPercent") << QVariant(10);
+    QTest::newRow("view3D") << QByteArray("view3D") << QVariant(false);
+    QTest::newRow("backWallBrushStyle")
+        << QByteArray("backWallBrushStyle") << QVariant::fromValue(Qt::NoBrush);
+    QTest::newRow("backWallBrushColor")
+        << QByteArray("backWallBrushColor") << QVariant(QColor(Qt::yellow));
+    QTest::newRow("leftWallColor") << QByteArray("leftWallColor") << QVariant(QColor(Qt::white));
+    QTest::newRow("leftWallPenVisible") << QByteArray("leftWallPenVisible") << QVariant(false);
+    QTest::newRow("color") << QByteArray("color") << QVariant(QColor(Qt::green));
+    QTest::newRow("bevelOuter") << QByteArray("bevelOuter")
+                                << QVariant::fromValue(TChart::Bevel::None);
+}
+
+void tst_Chart::repaintOnlyOnChange()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+
+    TChart chart;
+    chart.resize(225, 197);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QCoreApplication::processEvents();
+    PaintCounter paints(&chart);
+
+    QVERIFY(chart.setProperty(property, chart.property(property)));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+
+    QVERIFY(chart.setProperty(property, value));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 1);
+
+    QVERIFY(chart.setProperty(property, value));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 1);
+}
+
+void tst_Chart::pointAdditionsCoalesce()
+{
+    TChart chart;
+    chart.resize(225, 197);
+    TFastLineSeries series;
+    series.setParentChart(&chart);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QCoreApplication::processEvents();
+    PaintCounter paints(&chart);
+
+    // What a plot command does.
+    chart.title()->setVisible(false);
+    chart.bottomAxis()->setLabelsSeparation(20);
+    chart.setMarginTop(10);
+    series.clear();
+    for (const plots::PlotPoint &p : plots::SinSamples())
+        series.addXY(p.X, p.Y);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 1);
+
+    // Separations below 0 are 0: from 0, no change and no repaint.
+    chart.bottomAxis()->setLabelsSeparation(0);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    chart.bottomAxis()->setLabelsSeparation(-5);
+    chart.title()->setVisible(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+}
+
+void tst_Chart::backWall_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("panelShows");
+
+    QTest::newRow("clear") << int(Qt::NoBrush) << true;
+    QTest::newRow("solid") << int(Qt::SolidPattern) << false;
+}
+
+void tst_Chart::backWall()
+{
+    QFETCH(int, style);
+    QFETCH(bool, panelShows);
+
+    TChart chart;
+    chart.resize(225, 197);
+    const QColor panel(200, 220, 240);
+    chart.setColor(panel);
+    chart.setBackWallBrushColor(Qt::white);
+    chart.setBackWallBrushStyle(Qt::BrushStyle(style));
+    const QImage image = render(chart);
+
+    // Inside the back wall's outline only grid dots differ from its fill.
+    const QRect inside = chart.backWallRect().adjusted(1, 1, -1, -1);
+    QVERIFY(inside.width() > 20 && inside.height() > 20);
+    int panelPixels = 0;
+    int whitePixels = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            panelPixels += c == panel;
+            whitePixels += c == QColor(Qt::white);
+        }
+    }
+    const int all = inside.width() * inside.height();
+    if (panelShows) {
+        QCOMPARE(whitePixels, 0);
+        QVERIFY2(panelPixels > all * 9 / 10, qPrintable(QString::number(panelPixels)));
+    } else {
+        QCOMPARE(panelPixels, 0);
+        QVERIFY2(whitePixels > all * 9 / 10, qPrintable(QString::number(whitePixels)));
+    }
+}
+
+void tst_Chart::leftWall_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("penVisible");
+
+    QTest::newRow("default") << TChart().leftWallColor() << true;
+    QTest::newRow("Chart2: white, no pen") << QColor(Qt::white) << false;
+    QTest::newRow("green with pen") << QColor(Qt::green) << true;
+}
+
+void tst_Chart::leftWall()
+{
+    QFETCH(QColor, color);
+    QFETCH(bool, penVisible);
+
+    TChart chart;
+    chart.resize(505, 157);
+    chart.setLeftWallColor(color);
+    chart.setLeftWallPenVisible(penVisible);
+    const QImage image = render(chart);
+
+    // The wall between the left axis and the back wall: a parallelogram
+    // whose top edge rises one pixel per pixel to the right.
+    const int d = chart.depth3D();
+    const int xa = chart.plotRect().left() - 1;
+    const int yt = chart.plotRect().top() - 1;
+    const int ya = chart.plotRect().bottom() + 1;
+    QVERIFY(d >= 8);
+    int wallPixels = 0;
+    int all = 0;
+    for (int i = 2; i < d - 1; ++i) {
+        for (int y = yt - i + 2; y < ya - i - 1; ++y) {
+            ++all;
+            wallPixels += image.pixelColor(xa + i, y) == color;
+        }
+    }
+    QVERIFY2(wallPixels > all * 9 / 10, qPrintable(QString::number(wallPixels)));
+
+    const QColor edge = image.pixelColor(xa + d / 2, yt - d / 2);
+    if (penVisible)
+        QCOMPARE(edge, QColor(Qt::black));
+    else
+        QCOMPARE(edge, color);
+}
+
+void tst_Chart::depth()
+{
+    // Chart3's size; 10 % must look shallower than the default 15 %.
+    TChart chart;
+    chart.resize(217, 205);
+    const int d15 = chart.depth3D();
+    chart.setChart3DPercent(10);
+    const int d10 = chart.depth3D();
+    QVERIFY2(d10 < d15 && d10 > 0, qPrintable(QStringLiteral("%1 %2").arg(d10).arg(d15)));
+    QVERIFY(std::abs(d10 * 15 - d15 * 10) <= 15); // in proportion, within rounding
+
+    for (int percent : {10, 15}) {
+        chart.setChart3DPercent(percent);
+        const int d = chart.depth3D();
+        const QRect plot = chart.plotRect();
+        const QRect back = chart.backWallRect();
+        QCOMPARE(back.left(), plot.left() - 1 + d);
+        QCOMPARE(back.bottom(), plot.bottom() + 1 - d);
+        QCOMPARE(back.right() - plot.right() - 1, d);
+        // Painted so: the back wall's corner and the left wall's top edge.
+        const QImage image = render(chart);
+        QCOMPARE(image.pixelColor(back.topLeft()), QColor(Qt::black));
+        QCOMPARE(image.pixel(back.left() - 1, back.top() - 1),
+                 chart.palette().color(QPalette::Button).rgb());
+        QCOMPARE(image.pixelColor(plot.left() - 1 + d / 2, plot.top() - 1 - d / 2),
+                 QColor(Qt::black));
+    }
+}
+
+void tst_Chart::legend()
+{
+    TChart chart;
+    chart.resize(505, 157);
+    TFastLineSeries series;
+    series.setObjectName(QStringLiteral("Series3"));
+    series.setParentChart(&chart);
+    const QRect plot = chart.plotRect();
+    const QRect byName = chart.legendRect();
+    QVERIFY(!byName.isEmpty());
+    QVERIFY(byName.left() > chart.backWallRect().right());
+
+    // No title: the object name is shown, as wide as that title would be.
+    series.setTitle(QStringLiteral("Series3"));
+    QCOMPARE(chart.legendRect(), byName);
+
+    // A longer title widens the legend by as much as it narrows the plot.
+    series.setTitle(QStringLiteral("Series3, a longer title"));
+    const QRect wide = chart.legendRect();
+    QVERIFY(wide.width() > byName.width());
+    QCOMPARE(wide.right(), byName.right());
+    QCOMPARE(plot.right() - chart.plotRect().right(), wide.width() - byName.width());
+
+    // Hidden, it gives its room back to the plot.
+    chart.setLegendVisible(false);
+    QVERIFY(chart.legendRect().isNull());
+    QVERIFY(chart.plotRect().right() > plot.right() + byName.width());
+
+    // The swatch in the series' colour.
+    chart.setLegendVisible(true);
+    series.setSeriesColor(Qt::blue);
+    const QImage image = render(chart);
+    int swatch = 0;
+    for (int y = wide.top(); y <= wide.bottom(); ++y) {
+        for (int x = wide.left(); x <= wide.left() + 20; ++x)
+            swatch += image.pixelColor(x, y) == QColor(Qt::blue);
+    }
+    QVERIFY2(swatch >= 12, qPrintable(QString::number(swatch)));
+}
+
+void tst_Chart::curveInsidePlotArea()
+{
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    fill(c.series, plots::SinSamples());
+    const QImage image = render(c.chart);
+    const QRect plot = c.chart.plotRect();
+    const QRect legend = c.chart.legendRect();
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isRed(image.pixel(x, y)))
+                continue;
+            if (plot.contains(x, y))
+                ++inside;
+            else
+                QVERIFY2(legend.contains(x, y),
+                         qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
+        }
+    }
+    // A line across the width, up and down two periods.
+    QVERIFY2(inside > plot.width() * 2, qPrintable(QString::number(inside)));
+
+    // The bevel keeps its colours: light above and left, dark below and right.
+    const QRgb light = c.chart.palette().color(QPalette::Light).rgb();
+    const QRgb dark = c.chart.palette().color(QPalette::Dark).rgb();
+    QVERIFY(light != dark);
+    for (int x = 0; x < image.width() - 1; ++x) {
+        QCOMPARE(image.pixel(x, 0), light);
+        QCOMPARE(image.pixel(x + 1, image.height() - 1), dark);
+    }
+    for (int y = 0; y < image.height() - 1; ++y) {
+        QCOMPARE(image.pixel(0, y), light);
+        QCOMPARE(image.pixel(image.width() - 1, y + 1), dark);
+    }
+}
+
+void tst_Chart::crispAtPixelRatio2()
+{
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    fill(c.series, plots::SinSamples());
+    const QImage image = render(c.chart, 2);
+    QCOMPARE(image.size(), QSize(450, 394));
+    const QRect plot = c.chart.plotRect();
+    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+
+    // The left axis is one device column, the bottom axis one device row.
+    const int xa = 2 * (plot.left() - 1);
+    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
+        QCOMPARE(image.pixel(xa, y), axis);
+        QVERIFY(image.pixel(xa - 1, y) != axis);
+        QVERIFY(image.pixel(xa + 1, y) != axis);
+    }
+    const int ya = 2 * (plot.bottom() + 1);
+    for (int x = 2 * plot.left(); x <= 2 * plot.right(); ++x) {
+        QCOMPARE(image.pixel(x, ya), axis);
+        QVERIFY(image.pixel(x, ya - 1) != axis);
+        QVERIFY(image.pixel(x, ya + 1) != axis);
+    }
+
+    // The curve in the same place as at ratio 1, within the plot area.
+    const QImage single = render(c.chart);
+    const auto redBounds = [](const QImage &img, const QRect &area) {
+        QRect bounds;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (isRed(img.pixel(x, y)))
+                    bounds |= QRect(x, y, 1, 1);
+            }
+        }
+        return bounds;
+    };
+    const QRect at1 = redBounds(single, plot);
+    const QRect at2 = redBounds(image, QRect(plot.topLeft() * 2, plot.size() * 2));
+    QVERIFY(!at1.isEmpty() && !at2.isEmpty());
+    QVERIFY2(std::abs(at2.left() / 2 - at1.left()) <= 1
+                 && std::abs(at2.right() / 2 - at1.right()) <= 1
+                 && std::abs(at2.top() / 2 - at1.top()) <= 1
+                 && std::abs(at2.bottom() / 2 - at1.bottom()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
+                            .arg(at1.x())
+                            .arg(at1.y())
+                            .arg(at1.width())
+                            .arg(at1.height())
+                            .arg(at2.x())
+                            .arg(at2.y())
+                            .arg(at2.width())
+                            .arg(at2.height())));
+}
+
+void tst_Chart::seriesLifetime()
+{
+    auto *chart = new TChart;
+    chart->resize(225, 197);
+    auto *series = new TFastLineSeries;
+    series->setParentChart(chart);
+    series->addXY(1, 2);
+    QCOMPARE(chart->seriesList(), QList<TFastLineSeries *> {series});
+
+    // The series dies first.
+    delete series;
+    QVERIFY(chart->seriesList().isEmpty());
+    QVERIFY(!render(*chart).isNull());
+
+    // The chart dies first, also when it owns the series as a child.
+    QPointer<TFastLineSeries> free = new TFastLineSeries;
+    QPointer<TFastLineSeries> child = new TFastLineSeries(chart);
+    free->setParentChart(chart);
+    child->setParentChart(chart);
+    QCOMPARE(chart->seriesList().size(), 2);
+    delete chart;
+    QVERIFY(child.isNull());
+    QVERIFY(free);
+    QCOMPARE(free->parentChart(), nullptr);
+
+    // Moving a series between charts.
+    TChart a;
+    TChart b;
+    free->setParentChart(&a);
+    free->setParentChart(&b);
+    QVERIFY(a.seriesList().isEmpty());
+    QCOMPARE(b.seriesList(), QList<TFastLineSeries *> {free.data()});
+    delete free;
+    QVERIFY(b.seriesList().isEmpty());
+}
+
+void tst_Chart::demoRender()
+{
+    StoredChart c1({225, 197}, QStringLiteral("Chart1"));
+    c1.series.setObjectName(QStringLiteral("Series1"));
+    c1.series.setTitle(QStringLiteral("Sin(x)"));
+    StoredChart c2({505, 157}, QStringLiteral("Chart2"));
+    c2.series.setObjectName(QStringLiteral("Series3"));
+    c2.chart.setLeftWallColor(Qt::white);
+    c2.chart.setLeftWallPenVisible(false);
+    StoredChart c3({217, 205}, QStringLiteral("Chart3"));
+    c3.series.setObjectName(QStringLiteral("Series2"));
+    c3.chart.setChart3DPercent(10);
+    QLabel l1(QStringLiteral("sin(x)"), &c1.chart);
+    l1.setGeometry(72, 8, 40, 13);
+    QLabel l3(QStringLiteral("exp(-1/x)"), &c2.chart);
+    l3.setGeometry(200, 8, 57, 13);
+    QLabel l2(QStringLiteral("sqrt(i)*1/i"), &c3.chart);
+    l2.setGeometry(64, 8, 65, 13);
+    for (QLabel *l : {&l1, &l2, &l3})
+        l->setFont(chartFont());
+
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QVERIFY(QDir().mkpath(dir));
+    const auto save = [&](const QString &name) {
+        QImage page(928, 480, QImage::Format_ARGB32_Premultiplied);
+        page.fill(c1.chart.palette().color(QPalette::Button));
+        QPainter p(&page);
+        p.drawImage(208, 24, render(c1.chart));
+        p.drawImage(208, 244, render(c2.chart));
+        p.drawImage(496, 24, render(c3.chart));
+        p.end();
+        QVERIFY(page.save(dir + QLatin1Char('/') + name));
+    };
+    save(QStringLiteral("charts-start.png"));
+
+    // After all three plot commands.
+    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
+        chart->title()->setVisible(false);
+        chart->bottomAxis()->setLabelsSeparation(20);
+        chart->setMarginTop(10);
+    }
+    fill(c1.series, plots::SinSamples());
+    fill(c2.series, plots::ExpSamples());
+    fill(c3.series, plots::SqrtSamples());
+    save(QStringLiteral("charts-plotted.png"));
+
+    // Before the commands adjust them: curves in the stored charts.
+    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
+        chart->title()->setVisible(true);
+        chart->bottomAxis()->setLabelsSeparation(10);
+        chart->setMarginTop(4);
+    }
+    save(QStringLiteral("charts-stored-settings.png"));
+}
+
+QTEST_MAIN(tst_Chart)
+#include "tst_chart.moc"

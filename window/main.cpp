@@ -1,5 +1,16 @@
-// Placeholder entry until the main window lands.
-int main()
+#include "window/Startup.h"
+#include "window/Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
 {
-    return 0;
+    std::unique_ptr<QApplication> app;
+    try {
+        app = createApplication(argc, argv);
+    } catch (...) {
+        printError(currentExceptionMessage());
+        return 1;
+    }
+    return runMainWindow([] { return std::make_unique<TForm1>(); });
 }

@@ -1,0 +1,37 @@
+#include "window/ErrorReporter.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+
+void showErrorBox(QWidget *parent, const QString &message)
+{
+    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), message);
+}
+
+QString currentExceptionMessage() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+            return QStringLiteral("An unknown error occurred.");
+        }
+    } catch (...) {
+        // Out of memory while copying the message: an empty one must do.
+        return {};
+    }
+}
+
+void printError(const QString &message) noexcept
+{
+    try {
+        std::fprintf(stderr, "function-plots: %s\n", message.toLocal8Bit().constData());
+    } catch (...) {
+        std::fputs("function-plots: an error occurred\n", stderr);
+    }
+}

@@ -1,0 +1,121 @@
+#include "window/Startup.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    // The toolkit passes these as string literals, so they stay valid.
+    const char *file;
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+
+std::vector<HeldMessage> *heldMessages = nullptr;
+
+QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// The platform plugin's own warnings say best why it could not start (for
+// instance "could not connect to display :1"); the fatal message that
+// follows only says that no plugin could be started.
+QString failureReason(const QString &fatal)
+{
+    for (const HeldMessage &m : *heldMessages) {
+        if (m.category && std::strncmp(m.category, "qt.qpa", 6) == 0) {
+            QString reason = firstLine(m.text);
+            if (reason.endsWith(QLatin1String("display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
+                reason += QStringLiteral(" (DISPLAY is not set)");
+            return reason;
+        }
+    }
+    return firstLine(fatal);
+}
+
+[[noreturn]] void exitNoDisplay(const QString &fatal)
+{
+    const QString line
+        = QStringLiteral("function-plots: cannot open a display: ") + failureReason(fatal);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // Nothing has been created yet that would need closing.
+    std::_Exit(1);
+}
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg)
+        exitNoDisplay(text);
+    try {
+        heldMessages->push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+    } catch (...) {
+        // Out of memory: losing a warning beats throwing through the logger.
+    }
+}
+
+/// Holds the toolkit's messages while the application object starts, so that
+/// a display that cannot be opened gives one line and not a cascade.
+class StartupMessages
+{
+public:
+    StartupMessages()
+    {
+        heldMessages = &m_held;
+        m_previous = qInstallMessageHandler(holdWhileStarting);
+    }
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        heldMessages = nullptr;
+        for (const HeldMessage &m : m_held) {
+            const QMessageLogContext context(m.file, m.line, m.function, m.category);
+            qt_message_output(m.type, context, m.text);
+        }
+    }
+    StartupMessages(const StartupMessages &) = delete;
+    StartupMessages &operator=(const StartupMessages &) = delete;
+
+private:
+    std::vector<HeldMessage> m_held;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
+{
+    StartupMessages hold;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+int runMainWindow(const FormFactory &createForm, const ErrorReporter &report)
+{
+    int exitCode = 1;
+    runGuarded(
+        [&] {
+            std::unique_ptr<QWidget> form = createForm();
+            form->show();
+            exitCode = QApplication::exec();
+        },
+        [&](const QString &message) {
+            exitCode = 1;
+            if (report)
+                report(message);
+            else
+                showErrorBox(nullptr, message);
+        });
+    return exitCode;
+}

@@ -55,9 +55,28 @@ def log(message):
     print(message, flush=True)
 
 
+def leak_suppressions(artifacts):
+    """LSAN_OPTIONS for the program under X: the suppressions the caller
+    gives, plus those of the system libraries only the xcb platform loads.
+    LeakSanitizer reads one file, so the two are joined into one."""
+    options = [o for o in os.environ.get("LSAN_OPTIONS", "").split(":") if o]
+    given = [o for o in options if o.startswith("suppressions=")]
+    text = ""
+    for o in given:
+        with open(o.split("=", 1)[1]) as f:
+            text += f.read() + "\n"
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-system.supp")) as f:
+        text += f.read()
+    joined = os.path.join(artifacts, "lsan.supp")
+    with open(joined, "w") as f:
+        f.write(text)
+    return ":".join([o for o in options if o not in given] + [f"suppressions={joined}"])
+
+
 def launch(session, program, artifacts, name):
     out = open(os.path.join(artifacts, f"{name}.log"), "wb")
-    proc = subprocess.Popen([program], env=session.env(), stdin=subprocess.DEVNULL,
+    env = session.env(LSAN_OPTIONS=leak_suppressions(artifacts))
+    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                             stdout=out, stderr=subprocess.STDOUT,
                             preexec_fn=xh.die_with_parent)
     out.close()

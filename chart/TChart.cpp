@@ -491,6 +491,10 @@ TChart::Layout TChart::layout() const
                    QPoint(boxRight - l.depth - 1, axisRow - 1));
     l.back = QRect(QPoint(axisColumn + l.depth, boxTop), QPoint(boxRight, axisRow - l.depth));
     if (l.plot.width() < 2 || l.plot.height() < 2) {
+        // Too small for a plot: no box, no labels.
+        l.plot = QRect();
+        l.back = QRect();
+        l.depth = 0;
         l.y.values.clear();
         l.y.texts.clear();
         return l;
@@ -573,7 +577,7 @@ void TChart::paintChart(QPainter &p, const Layout &l)
         }
     }
 
-    if (l.plot.width() < 2 || l.plot.height() < 2)
+    if (l.plot.isNull())
         return;
 
     // The box: the front plane is plotRect(); the axes run along its left and

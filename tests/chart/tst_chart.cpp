@@ -151,6 +151,7 @@ private Q_SLOTS:
     void curveInsidePlotArea();
     void crispAtPixelRatio2();
     void seriesLifetime();
+    void degenerateLayouts();
     void demoRender();
 };
 
@@ -881,6 +882,37 @@ void tst_Chart::seriesLifetime()
     QCOMPARE(b.seriesList(), QList<TFastLineSeries *> {free.data()});
     delete free;
     QVERIFY(b.seriesList().isEmpty());
+}
+
+void tst_Chart::degenerateLayouts()
+{
+    // Sizes and settings that leave little or no room must neither crash nor
+    // place the plot outside the panel.
+    TChart chart;
+    TFastLineSeries series;
+    series.setTitle(QString(200, QLatin1Char('W')));
+    series.setParentChart(&chart);
+    series.addXY(-kDoubleMax, kDoubleMax);
+    series.addXY(kDoubleMax, -kDoubleMax);
+    for (const QSize size :
+         {QSize(0, 0), QSize(1, 1), QSize(12, 9), QSize(60, 40), QSize(225, 197)}) {
+        for (int percent : {0, 100}) {
+            chart.resize(size);
+            chart.setChart3DPercent(percent);
+            chart.setMarginTop(percent);
+            chart.setTitleText(QStringList(percent / 10, QString()));
+            const QRect plot = chart.plotRect();
+            QVERIFY(plot.isNull() || QRect(QPoint(1, 1), size - QSize(2, 2)).contains(plot));
+            if (!size.isEmpty())
+                QVERIFY(!render(chart).isNull());
+        }
+    }
+    chart.setMarginTop(4);
+    chart.setTitleText({});
+    chart.resize(225, 197);
+    chart.setLegendVisible(false);
+    QVERIFY(!chart.plotRect().isNull());
+    QVERIFY(chart.depth3D() > 0);
 }
 
 void tst_Chart::demoRender()

@@ -610,14 +610,19 @@ void TChart::paintChart(QPainter &p, const Layout &l)
 
     // Grid: on the back wall, continued across the left and bottom walls.
     p.setPen(hairline(QColor(128, 128, 128), Qt::DotLine));
+    // A grid line right beside the box's outline would only thicken it.
     for (double v : l.y.values) {
         const int r = l.row(v);
+        if (r <= l.plot.top() || r >= l.plot.bottom())
+            continue;
         if (dp > 0)
             p.drawLine(xa, r, xa + dp, r - dp);
         p.drawLine(xa + dp + 1, r - dp, xr + dp - 1, r - dp);
     }
     for (double v : l.x.values) {
         const int c = l.column(v);
+        if (c <= l.plot.left() || c >= l.plot.right())
+            continue;
         if (dp > 0)
             p.drawLine(c, ya, c + dp, ya - dp);
         p.drawLine(c + dp, yt - dp + 1, c + dp, ya - dp - 1);

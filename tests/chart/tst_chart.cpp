@@ -938,13 +938,15 @@ void tst_Chart::demoRender()
 
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QVERIFY(QDir().mkpath(dir));
-    const auto save = [&](const QString &name) {
-        QImage page(928, 480, QImage::Format_ARGB32_Premultiplied);
+    // The charts where the window places them, on its client area.
+    const auto save = [&](const QString &name, qreal ratio = 1) {
+        QImage page(QSize(928, 480) * ratio, QImage::Format_ARGB32_Premultiplied);
+        page.setDevicePixelRatio(ratio);
         page.fill(c1.chart.palette().color(QPalette::Button));
         QPainter p(&page);
-        p.drawImage(208, 24, render(c1.chart));
-        p.drawImage(208, 244, render(c2.chart));
-        p.drawImage(496, 24, render(c3.chart));
+        p.drawImage(208, 24, render(c1.chart, ratio));
+        p.drawImage(208, 244, render(c2.chart, ratio));
+        p.drawImage(496, 24, render(c3.chart, ratio));
         p.end();
         QVERIFY(page.save(dir + QLatin1Char('/') + name));
     };
@@ -960,6 +962,7 @@ void tst_Chart::demoRender()
     fill(c2.series, plots::ExpSamples());
     fill(c3.series, plots::SqrtSamples());
     save(QStringLiteral("charts-plotted.png"));
+    save(QStringLiteral("charts-plotted@2x.png"), 2);
 
     // Before the commands adjust them: curves in the stored charts.
     for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {

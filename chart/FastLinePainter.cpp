@@ -24,19 +24,23 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
     double lo = values[0];
     double hi = values[0];
 #if defined(__SSE2__)
-    // Eight values a round in four independent lanes pairs, so the loop runs
-    // at memory speed rather than at the latency of one min/max chain.
-    if (n >= 8) {
-        __m128d lo0 = _mm_loadu_pd(values);
-        __m128d lo1 = _mm_loadu_pd(values + 2);
-        __m128d lo2 = _mm_loadu_pd(values + 4);
-        __m128d lo3 = _mm_loadu_pd(values + 6);
-        __m128d hi0 = lo0, hi1 = lo1, hi2 = lo2, hi3 = lo3;
-        for (i = 8; i + 8 <= n; i += 8) {
-            const __m128d a = _mm_loadu_pd(values + i);
-            const __m128d b = _mm_loadu_pd(values + i + 2);
-            const __m128d c = _mm_loadu_pd(values + i + 4);
-            const __m128d e = _mm_loadu_pd(values + i + 6);
+    // Four streams, a quarter of the range each, two values a step: more
+    // reads in flight than one stream gets, so the loop runs at memory speed.
+    if (n >= 32) {
+        const std::size_t quarter = (n / 4) & ~std::size_t(1);
+        const double *s0 = values;
+        const double *s1 = values + quarter;
+        const double *s2 = values + 2 * quarter;
+        const double *s3 = values + 3 * quarter;
+        __m128d lo0 = _mm_loadu_pd(s0), hi0 = lo0;
+        __m128d lo1 = _mm_loadu_pd(s1), hi1 = lo1;
+        __m128d lo2 = _mm_loadu_pd(s2), hi2 = lo2;
+        __m128d lo3 = _mm_loadu_pd(s3), hi3 = lo3;
+        for (std::size_t k = 2; k < quarter; k += 2) {
+            const __m128d a = _mm_loadu_pd(s0 + k);
+            const __m128d b = _mm_loadu_pd(s1 + k);
+            const __m128d c = _mm_loadu_pd(s2 + k);
+            const __m128d e = _mm_loadu_pd(s3 + k);
             lo0 = _mm_min_pd(lo0, a);
             hi0 = _mm_max_pd(hi0, a);
             lo1 = _mm_min_pd(lo1, b);
@@ -54,6 +58,7 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
         _mm_storeu_pd(hs, h);
         lo = std::min(ls[0], ls[1]);
         hi = std::max(hs[0], hs[1]);
+        i = 4 * quarter;
     }
 #endif
     for (; i < n; ++i) {
@@ -75,6 +80,17 @@ struct Mapping
     LD ay = 1, by = 0; // logical y = ay * stored y + by
     LD sx = 1, tx = 0; // device x = sx * logical x + tx
 
+    // The same in double, for the common case where nothing overflows.
+    double axd = 1, bxd = 0, ayd = 1, byd = 0;
+
+    void finish()
+    {
+        axd = static_cast<double>(ax);
+        bxd = static_cast<double>(bx);
+        ayd = static_cast<double>(ay);
+        byd = static_cast<double>(by);
+    }
+
     LD px(double x) const { return ax * LD(x) + bx; }
     LD py(double y) const { return ay * LD(y) + by; }
     LD deviceX(double x) const { return sx * px(x) + tx; }
@@ -82,50 +98,34 @@ struct Mapping
     LD storedXAt(LD dev) const { return ((dev - tx) / sx - bx) / ax; }
 };
 
-/// Collects polyline points, cuts the line where it leaves a rectangle a
-/// little larger than the plot, and hands each visible stretch to the
-/// painter. Far-away and huge coordinates never reach QPainter.
+/// Collects polyline points, given as stored values, cuts the line where it
+/// leaves a rectangle a little larger than the plot, and hands each visible
+/// stretch to the painter. Far-away and huge coordinates never reach QPainter.
 class ClippedPolyline
 {
 public:
-    ClippedPolyline(QPainter &painter, const QRectF &safe, std::size_t expected)
-        : m_painter(painter), m_left(safe.left()), m_top(safe.top()), m_right(safe.right()),
-          m_bottom(safe.bottom())
+    ClippedPolyline(QPainter &painter, const Mapping &map, const QRectF &safe, std::size_t expected)
+        : m_painter(painter), m_map(map), m_left(safe.left()), m_top(safe.top()),
+          m_right(safe.right()), m_bottom(safe.bottom())
     {
         m_points.reserve(expected);
     }
 
-    void add(LD x, LD y)
+    void add(double x, double y)
     {
-        const bool in = x >= m_left && x <= m_right && y >= m_top && y <= m_bottom;
-        if (!m_hasPrevious) {
-            if (in)
-                push(x, y);
-        } else if (in && m_previousIn) {
-            push(x, y);
-        } else {
-            LD t0 = 0;
-            LD t1 = 1;
-            const LD dx = x - m_px;
-            const LD dy = y - m_py;
-            if (clip(-dx, m_px - m_left, t0, t1) && clip(dx, m_right - m_px, t0, t1)
-                && clip(-dy, m_py - m_top, t0, t1) && clip(dy, m_bottom - m_py, t0, t1)) {
-                if (!m_previousIn) {
-                    flush();
-                    push(m_px + t0 * dx, m_py + t0 * dy);
-                }
-                if (in) {
-                    push(x, y);
-                } else {
-                    push(m_px + t1 * dx, m_py + t1 * dy);
-                    flush();
-                }
-            }
-        }
+        // Mapped in double first; anything that overflows or falls outside
+        // goes the long way. NaN is never inside.
+        const double px = m_map.axd * x + m_map.bxd;
+        const double py = m_map.ayd * y + m_map.byd;
+        const bool in = px >= m_left && px <= m_right && py >= m_top && py <= m_bottom;
+        if (in && (m_previousIn || !m_hasPrevious))
+            push(QPointF(px, py));
+        else if (m_hasPrevious)
+            clipped(x, y, in);
         m_hasPrevious = true;
         m_previousIn = in;
-        m_px = x;
-        m_py = y;
+        m_x = x;
+        m_y = y;
     }
 
     /// Ends the current line: the next point starts a new one.
@@ -136,6 +136,30 @@ public:
     }
 
 private:
+    /// The segment from the previous point to (x, y), one end of it outside.
+    void clipped(double x, double y, bool in)
+    {
+        const LD x0 = m_map.px(m_x);
+        const LD y0 = m_map.py(m_y);
+        const LD dx = m_map.px(x) - x0;
+        const LD dy = m_map.py(y) - y0;
+        LD t0 = 0;
+        LD t1 = 1;
+        if (!(clip(-dx, x0 - m_left, t0, t1) && clip(dx, m_right - x0, t0, t1)
+              && clip(-dy, y0 - m_top, t0, t1) && clip(dy, m_bottom - y0, t0, t1)))
+            return;
+        if (!m_previousIn) {
+            flush();
+            push(point(x0 + t0 * dx, y0 + t0 * dy));
+        }
+        if (in) {
+            push(point(x0 + dx, y0 + dy));
+        } else {
+            push(point(x0 + t1 * dx, y0 + t1 * dy));
+            flush();
+        }
+    }
+
     // Liang-Barsky: narrows [t0, t1] to where p * t <= q.
     static bool clip(LD p, LD q, LD &t0, LD &t1)
     {
@@ -154,9 +178,10 @@ private:
         return true;
     }
 
-    void push(LD x, LD y)
+    static QPointF point(LD x, LD y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
+    void push(QPointF p)
     {
-        const QPointF p(static_cast<double>(x), static_cast<double>(y));
         if (!m_points.empty() && m_points.back() == p)
             return;
         m_points.push_back(p);
@@ -170,30 +195,64 @@ private:
     }
 
     QPainter &m_painter;
-    LD m_left, m_top, m_right, m_bottom;
+    const Mapping &m_map;
+    double m_left, m_top, m_right, m_bottom;
     std::vector<QPointF> m_points;
     bool m_hasPrevious = false;
     bool m_previousIn = false;
-    LD m_px = 0;
-    LD m_py = 0;
+    double m_x = 0;
+    double m_y = 0;
 };
 
+/// The smallest double d >= v: for doubles x, x < v exactly when x < d.
+double ceilToDouble(LD v)
+{
+    auto d = static_cast<double>(v);
+    if (LD(d) < v)
+        d = std::nextafter(d, std::numeric_limits<double>::infinity());
+    return d;
+}
+
+/// The largest double d <= v: for doubles x, x <= v exactly when x <= d.
+double floorToDouble(LD v)
+{
+    auto d = static_cast<double>(v);
+    if (LD(d) > v)
+        d = std::nextafter(d, -std::numeric_limits<double>::infinity());
+    return d;
+}
+
 /// First index in [i, end) whose value is not in the group, given that
-/// inGroup holds for a prefix of the range. Gallops from i, so a short group
-/// costs a few probes however long the range.
+/// inGroup holds for a prefix of the range. \a guess is where the group is
+/// expected to end; the search gallops out from there, so a good guess costs
+/// two neighbouring probes and a bad one a few more, however long the range.
 template<typename InGroup>
-std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, InGroup inGroup)
+std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std::size_t guess,
+                     InGroup inGroup)
 {
     if (i >= end || !inGroup(x[i]))
         return i;
     std::size_t lo = i; // inGroup(x[lo]) holds
-    std::size_t hi = end;
-    for (std::size_t step = 1; step < end - lo; step *= 2) {
-        if (!inGroup(x[lo + step])) {
-            hi = lo + step;
-            break;
+    std::size_t hi = end; // end, or !inGroup(x[hi])
+    const std::size_t g = std::clamp(guess, i + 1, end) - 1; // guessed last member
+    if (g > lo && !inGroup(x[g])) {
+        hi = g;
+        for (std::size_t step = 1; step < hi - lo; step *= 2) {
+            if (inGroup(x[hi - step])) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
         }
-        lo += step;
+    } else {
+        lo = g;
+        for (std::size_t step = 1; step < hi - lo; step *= 2) {
+            if (!inGroup(x[lo + step])) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
     }
     return static_cast<std::size_t>(std::partition_point(x + lo + 1, x + hi, inGroup) - x);
 }
@@ -203,7 +262,7 @@ class Painter
 public:
     Painter(QPainter &painter, const Points &points, const Mapping &map, const QRectF &safe,
             std::size_t expected)
-        : m_painter(painter), m_pts(points), m_map(map), m_line(painter, safe, expected)
+        : m_painter(painter), m_pts(points), m_map(map), m_line(painter, map, safe, expected)
     {
     }
 
@@ -276,18 +335,18 @@ private:
         const double *y = m_pts.y;
         if (!m_reduce) {
             for (std::size_t i = s; i <= e; ++i)
-                m_line.add(m_map.px(x[i]), m_map.py(y[i]));
+                m_line.add(x[i], y[i]);
         } else {
             std::size_t i = s;
             for (; i <= e && i < m_lb; ++i)
-                m_line.add(m_map.px(x[i]), m_map.py(y[i]));
+                m_line.add(x[i], y[i]);
             const std::size_t q = std::min(e + 1, m_ub);
             if (i < q) {
                 reduce(i, q);
                 i = q;
             }
             for (; i <= e; ++i)
-                m_line.add(m_map.px(x[i]), m_map.py(y[i]));
+                m_line.add(x[i], y[i]);
         }
         m_line.finish();
     }
@@ -302,20 +361,24 @@ private:
         long long col = static_cast<long long>(
             std::clamp(firstDev, LD(m_firstColumn - 1), LD(m_lastColumn + 1)));
         std::size_t i = p;
+        std::size_t size = 1; // points in the last column: the guess for the next
         while (i < q) {
             std::size_t j = q;
             // Past the plot's columns everything left goes in one group.
             if (col >= m_firstColumn - 1 && col <= m_lastColumn + 1) {
+                const std::size_t guess = i + std::min(size, q - i);
                 if (rightward) {
-                    const LD edge = m_map.storedXAt(LD(col + 1));
-                    j = groupEnd(x, i, q, [edge](double v) { return LD(v) < edge; });
+                    const double edge = ceilToDouble(m_map.storedXAt(LD(col + 1)));
+                    j = groupEnd(x, i, q, guess, [edge](double v) { return v < edge; });
                 } else {
-                    const LD edge = m_map.storedXAt(LD(col));
-                    j = groupEnd(x, i, q, [edge](double v) { return LD(v) <= edge; });
+                    const double edge = floorToDouble(m_map.storedXAt(LD(col)));
+                    j = groupEnd(x, i, q, guess, [edge](double v) { return v <= edge; });
                 }
             }
-            if (j > i)
+            if (j > i) {
                 group(i, j);
+                size = j - i;
+            }
             i = j;
             col += step;
         }
@@ -326,25 +389,17 @@ private:
     {
         const double *x = m_pts.x;
         const double *y = m_pts.y;
-        const LD xf = m_map.px(x[i]);
-        const LD yf = m_map.py(y[i]);
-        if (j - i == 1) {
-            m_line.add(xf, yf);
-            return;
-        }
-        const LD xl = m_map.px(x[j - 1]);
-        const LD yl = m_map.py(y[j - 1]);
-        if (j - i > 2) {
-            const auto [lo, hi] = minMax(y + i, j - i);
+        const std::size_t n = j - i;
+        m_line.add(x[i], y[i]);
+        if (n > 2) {
+            const auto [lo, hi] = minMax(y + i, n);
             // Leave towards the last point: visit the far extreme first.
             const bool up = y[j - 1] >= y[i];
-            m_line.add(xf, yf);
-            m_line.add(xf, m_map.py(up ? lo : hi));
-            m_line.add(xl, m_map.py(up ? hi : lo));
-        } else {
-            m_line.add(xf, yf);
+            m_line.add(x[i], up ? lo : hi);
+            m_line.add(x[j - 1], up ? hi : lo);
         }
-        m_line.add(xl, yl);
+        if (n > 1)
+            m_line.add(x[j - 1], y[j - 1]);
     }
 
     QPainter &m_painter;
@@ -384,6 +439,7 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     map.bx = LD(plotArea.left()) - LD(view.xMin) * kx;
     map.ay = -LD(view.yMultiplier) * ky;
     map.by = LD(plotArea.top()) + LD(plotArea.height()) + LD(view.yMin) * ky;
+    map.finish();
 
     // Values map into plotArea; half a pixel more keeps a line along its
     // edge at full width. What lies in there is drawn.

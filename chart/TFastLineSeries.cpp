@@ -4,6 +4,7 @@
 #include "chart/TChart.h"
 #include "chart/TChartValueList.h"
 
+#include <QMetaMethod>
 #include <QtDebug>
 
 #include <algorithm>
@@ -52,6 +53,9 @@ public:
         m_data = static_cast<double *>(p);
         m_capacity = grown;
     }
+
+    /// Requires capacity() > size().
+    void appendUnchecked(double v) { m_data[m_size++] = v; }
 
     /// Requires capacity() > size().
     void insertUnchecked(std::size_t pos, double v)
@@ -125,6 +129,12 @@ struct TFastLineSeries::Private
     bool anyFiniteY = false;
     // X is non-decreasing, whatever the order setting: drawing can search it.
     bool ascending = true;
+    // The X order setting is ascending (cached: addXY asks on every point).
+    bool keepAscending = true;
+    QMetaMethod changedSignal = QMetaMethod::fromSignal(&TFastLineSeries::changed);
+    // Something may be connected to changed(); set on connecting, counted
+    // again on clear(). Wrongly true only costs time.
+    bool listened = false;
 
     std::size_t insertPosition(double x) const;
     void reorder();
@@ -188,7 +198,10 @@ TFastLineSeries::TFastLineSeries(QObject *parent) : QObject(parent), d(std::make
 {
     d->xValues = new TChartValueList(QStringLiteral("X"), TChartValueList::loAscending, this);
     d->yValues = new TChartValueList(QStringLiteral("Y"), TChartValueList::loNone, this);
-    connect(d->xValues, &TChartValueList::orderChanged, this, [this] { d->reorder(); });
+    connect(d->xValues, &TChartValueList::orderChanged, this, [this] {
+        d->keepAscending = d->xValues->order() == TChartValueList::loAscending;
+        d->reorder();
+    });
     connect(d->xValues, &TChartValueList::changed, this, &TFastLineSeries::changed);
     connect(d->yValues, &TChartValueList::changed, this, &TFastLineSeries::changed);
 }
@@ -333,8 +346,15 @@ QString TFastLineSeries::valueLabel(int index) const
     return it->second;
 }
 
+void TFastLineSeries::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == d->changedSignal)
+        d->listened = true;
+}
+
 void TFastLineSeries::clear()
 {
+    d->listened = isSignalConnected(d->changedSignal);
     d->xs.clear();
     d->ys.clear();
     d->breaks = {};
@@ -347,6 +367,34 @@ void TFastLineSeries::clear()
 }
 
 int TFastLineSeries::addXY(double x, double y, const QString &label, const QColor &color)
+{
+    // Appending in ascending order with nothing sparse is the common case: a
+    // few compares and two stores. NaN fails x >= back().
+    Private &p = *d;
+    const std::size_t n = p.xs.size();
+    constexpr double big = std::numeric_limits<double>::max();
+    if (p.keepAscending && n > 0 && n < p.xs.capacity() && x >= p.xs.back() && x <= big
+        && std::abs(y) <= big && label.isEmpty() && !color.isValid()
+        && n < static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        p.xs.appendUnchecked(x);
+        p.ys.appendUnchecked(y);
+        p.maxX = x;
+        if (p.anyFiniteY) {
+            p.minY = std::min(p.minY, y);
+            p.maxY = std::max(p.maxY, y);
+        } else {
+            p.minY = p.maxY = y;
+            p.anyFiniteY = true;
+        }
+        // With nobody listening, emitting would cost more than storing.
+        if (p.listened)
+            Q_EMIT changed();
+        return static_cast<int>(n);
+    }
+    return addSlow(x, y, label, color);
+}
+
+int TFastLineSeries::addSlow(double x, double y, const QString &label, const QColor &color)
 {
     if (!std::isfinite(x))
         return -1;

@@ -90,7 +90,12 @@ Q_SIGNALS:
     /// Points or appearance changed; the chart repaints.
     void changed();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
+    int addSlow(double x, double y, const QString &label, const QColor &color);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -362,13 +362,14 @@ void tst_FastLineSeries::hugeValuesOutsideTheViewAreClipped()
 void tst_FastLineSeries::changedEmittedOncePerChange()
 {
     TFastLineSeries s;
+    s.addXY(0, 1); // before anyone listens
     QSignalSpy spy(&s, &TFastLineSeries::changed);
     auto step = [&spy](int expected) {
         const int got = int(spy.count());
         spy.clear();
         return got == expected;
     };
-    s.addXY(1, 1);
+    s.addXY(1, 1); // appended in order: the quick path
     QVERIFY(step(1));
     s.addXY(0, 1, QStringLiteral("a"), Qt::blue);
     QVERIFY(step(1));

@@ -2,7 +2,7 @@
 """The built program in a real X server: starts Xvfb with openbox, launches
 the program, clicks its menu items where the menu bar shows them and checks
 by pixels that each red curve lands in the chart it belongs to and nowhere
-else; then that "Выход" and the window manager's close request both end the
+else; then that "Выход" and the window's close box both end the
 program with exit code 0, and that without a display it fails with exit
 code 1 and one line on stderr.
 
@@ -281,17 +281,44 @@ def menu_run(session, program, artifacts):
         xh.stop_process(proc)
 
 
-def close_request_run(session, program, artifacts):
+def close_box(frame, client):
+    """Centre of the close box, the rightmost button on the title bar of the
+    frame picture; client is the client area's rectangle on the screen. The
+    title bar's colour changes from row to row but not along a row, so a
+    button is a run of columns that differ from the bar in several rows."""
+    rows = client[1] - frame.y
+    check(rows >= 8, f"the window has no title bar ({rows} px above the client)")
+    bar = [frame.rgb(frame.width * 3 // 4, y) for y in range(rows)]
+    right = client[0] + client[2] - frame.x  # first column of the right border
+
+    def marked(x):
+        return [y for y in range(rows) if xh.differs(frame.rgb(x, y), bar[y], 12)]
+
+    x = right - 1
+    while x > frame.width // 2 and len(marked(x)) < 2:
+        x -= 1
+    end = x
+    while x > frame.width // 2 and len(marked(x)) >= 2:
+        x -= 1
+    width = end - x
+    check(8 <= width <= 40 and right - end < 20,
+          f"no close box at the right of the title bar (run of {width} px ending {right - end} "
+          "px from the border)")
+    ys = [y for c in range(x + 1, end + 1) for y in marked(c)]
+    return frame.x + (x + 1 + end) // 2, frame.y + (min(ys) + max(ys)) // 2
+
+
+def close_box_run(session, program, artifacts):
     proc = launch(session, program, artifacts, "run-close")
     try:
         win = Window(session, proc, artifacts, "close")
-        win.capture("start")
-        # Alt+F4 is bound to openbox's Close action, the one its close box runs:
-        # a WM_DELETE_WINDOW request to the client.
-        session.run(["xdotool", "windowactivate", "--sync", str(win.id)])
-        session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
-        expect_exit(proc, 0, "the window manager's close request")
-        log("ok: the close request ends the program with exit code 0")
+        frame, _ = win.capture("start")
+        # openbox answers a click on its close box with a WM_DELETE_WINDOW
+        # request to the client, as every window manager does.
+        box = close_box(frame, win.client)
+        session.click(*box)
+        expect_exit(proc, 0, "the close box")
+        log(f"ok: the close box (clicked at {box}) ends the program with exit code 0")
     finally:
         xh.stop_process(proc)
 
@@ -315,7 +342,7 @@ def main(argv):
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
             menu_run(session, program, artifacts)
-            close_request_run(session, program, artifacts)
+            close_box_run(session, program, artifacts)
     except (Failure, xh.HarnessError) as e:
         print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
         return 1

@@ -7,9 +7,9 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
-test_pkgs=(pkgconf libmpfr-dev libgmp-dev xvfb openbox xdotool x11-utils imagemagick
-           clang libclang-rt-14-dev)
-bench_pkgs=(libbenchmark-dev libqcustomplot-dev hyperfine)
+x_pkgs=(python3 xvfb openbox xdotool x11-utils)
+test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}")
+bench_pkgs=(libbenchmark-dev libqcustomplot-dev "${x_pkgs[@]}")
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build)

@@ -1,0 +1,543 @@
+// Fuzzes one TChart with one TFastLineSeries: the input is a stream of
+// operations (add points, clear, change settings, resize, paint) and after
+// each one the series and chart are checked against a model kept here, so a
+// wrong answer is a finding just like a crash.
+//
+// Input format: one configuration byte, then operations. Each operation is
+// one byte (taken modulo the number of operations) followed by its operands;
+// a short input reads as zeros. fuzz/make_seeds.py writes inputs in this form.
+
+#include "chart/TChart.h"
+#include "chart/TChartAxis.h"
+#include "chart/TChartValueList.h"
+#include "chart/TFastLineSeries.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+enum class Op : std::uint8_t {
+    AddRaw, // x: f64, y: f64
+    AddSpecial, // x: u8, y: u8 (indices into specialValue)
+    AddRun, // n: u16, x0: u8, step: u8, y pattern: u8, y scale: u8
+    Clear,
+    MarginTop, // int operand
+    LabelsSeparation, // int operand
+    Chart3DPercent, // int operand
+    TitleVisible, // u8
+    TitleLines, // u8: number of lines
+    View3D, // u8
+    LegendVisible, // u8
+    Resize, // w: u16, h: u16
+    MarksVisible, // u8
+    MarksArrowLength, // int operand
+    Reattach, // detach the series and attach it again
+    Paint,
+    XMultiplier, // u8 (index into specialValue)
+    YMultiplier, // u8
+    Count
+};
+
+constexpr std::size_t kMaxPoints = 20000; // keeps one input's run time bounded
+constexpr int kMaxSide = 4000;
+constexpr int kUsualMaxSide = 640; // larger sides cost layout time, so they are rarer
+constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this large per input
+// Laying a chart out measures text, which is slow under the sanitizers, and
+// every layout query does it again; so full checks and paints are spaced.
+constexpr int kPaintEvery = 64; // steps between automatic paints and full checks
+constexpr int kMaxPaintOps = 8; // explicit paints (each with a full check) honoured per input
+
+[[noreturn]] void fail(const char *what, double a = 0, double b = 0)
+{
+    std::fprintf(stderr, "chart_fuzzer: invariant violated: %s (%.17g, %.17g)\n", what, a, b);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void check(bool ok, const char *what, double a = 0, double b = 0)
+{
+    if (!ok)
+        fail(what, a, b);
+}
+
+class Reader
+{
+public:
+    Reader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) { }
+
+    bool atEnd() const { return m_pos >= m_size; }
+
+    template<class T> T read()
+    {
+        unsigned char bytes[sizeof(T)] = {};
+        const std::size_t n = std::min(sizeof(T), m_size - std::min(m_pos, m_size));
+        if (n > 0)
+            std::memcpy(bytes, m_data + m_pos, n);
+        m_pos += sizeof(T);
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+
+    std::uint8_t byte() { return read<std::uint8_t>(); }
+
+    /// Half the time a small value around the useful range, otherwise any int.
+    int setting()
+    {
+        const std::uint8_t kind = byte();
+        if (kind & 1)
+            return read<std::int32_t>();
+        return static_cast<std::int8_t>(byte());
+    }
+
+private:
+    const std::uint8_t *m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+/// A chart side from 1 to kMaxSide pixels; one value in eight may exceed
+/// kUsualMaxSide.
+int side(std::uint16_t v)
+{
+    const int low = v & 0x1fff;
+    return 1 + ((v >> 13) == 7 ? low % kMaxSide : low % kUsualMaxSide);
+}
+
+bool sameValue(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+/// What the series must hold: the accepted points, kept sorted the way the
+/// series promises (ascending X, a new point after those of equal X).
+struct Model
+{
+    std::vector<double> xs;
+    std::vector<double> ys;
+
+    double specialValue(std::uint8_t index) const
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        const double last = xs.empty() ? 0.0 : xs.back();
+        const double first = xs.empty() ? 0.0 : xs.front();
+        switch (index % 26) {
+        case 0:
+            return 0.0;
+        case 1:
+            return -0.0;
+        case 2:
+            return 1.0;
+        case 3:
+            return -1.0;
+        case 4:
+            return std::numeric_limits<double>::quiet_NaN();
+        case 5:
+            return inf;
+        case 6:
+            return -inf;
+        case 7:
+            return 1e308;
+        case 8:
+            return -1e308;
+        case 9:
+            return std::numeric_limits<double>::max();
+        case 10:
+            return std::numeric_limits<double>::lowest();
+        case 11:
+            return std::numeric_limits<double>::denorm_min();
+        case 12:
+            return -std::numeric_limits<double>::denorm_min();
+        case 13:
+            return std::numeric_limits<double>::min();
+        case 14:
+            return 1e-300;
+        case 15:
+            return 0.29;
+        case 16:
+            return 1e15;
+        case 17:
+            return -1e15;
+        case 18:
+            return 9007199254740992.0; // 2^53
+        case 19:
+            return 1e-7;
+        case 20:
+            return last; // equal X
+        case 21:
+            return last - 1.0; // descending X
+        case 22:
+            return std::nextafter(last, inf);
+        case 23:
+            return first;
+        case 24:
+            return std::nextafter(first, -inf);
+        default:
+            return 2147483648.0; // just past int
+        }
+    }
+};
+
+class Session
+{
+public:
+    explicit Session(std::uint8_t config)
+    {
+        m_chart = new TChart;
+        // Bit 0: the chart owns the series, or we do; bit 1: who dies first.
+        m_series = new TFastLineSeries((config & 1) ? static_cast<QObject *>(m_chart) : nullptr);
+        m_ownsSeries = !(config & 1);
+        m_seriesFirst = (config & 2) != 0;
+        m_series->setParentChart(m_chart);
+        m_chart->resize(1 + (config >> 2) * 8, 1 + (config >> 2) * 6);
+    }
+
+    ~Session()
+    {
+        if (m_ownsSeries && m_seriesFirst)
+            delete m_series;
+        delete m_chart;
+        if (m_ownsSeries && !m_seriesFirst) {
+            check(m_series != nullptr, "series deleted with a chart that did not own it");
+            check(m_series->parentChart() == nullptr, "series still attached to a deleted chart");
+            m_series->clear(); // must not reach the deleted chart
+            delete m_series;
+        }
+    }
+
+    void run(Reader &in)
+    {
+        int step = 0;
+        while (!in.atEnd()) {
+            const auto op = static_cast<Op>(in.byte() % static_cast<std::uint8_t>(Op::Count));
+            apply(op, in);
+            checkQuick();
+            if (++step % kPaintEvery == 0) {
+                checkFull();
+                paint();
+            }
+        }
+        checkFull();
+        paint();
+        checkFull();
+    }
+
+private:
+    void add(double x, double y)
+    {
+        if (m_model.xs.size() >= kMaxPoints)
+            return;
+        const int index = m_series->addXY(x, y);
+        if (!std::isfinite(x)) {
+            check(index == -1, "addXY accepted a non-finite X", x, index);
+            return;
+        }
+        const auto at = std::upper_bound(m_model.xs.begin(), m_model.xs.end(), x);
+        const auto expected = at - m_model.xs.begin();
+        check(index == expected, "addXY returned the wrong index", index,
+              static_cast<double>(expected));
+        m_model.ys.insert(m_model.ys.begin() + expected, y);
+        m_model.xs.insert(at, x);
+        check(sameValue(m_series->xValue(index), x), "stored X differs", m_series->xValue(index),
+              x);
+        check(sameValue(m_series->yValue(index), y), "stored Y differs", m_series->yValue(index),
+              y);
+    }
+
+    void addRun(Reader &in)
+    {
+        const int n = 1 + in.read<std::uint16_t>() % 2048;
+        const double x0 = m_model.specialValue(in.byte());
+        double step = m_model.specialValue(in.byte());
+        const std::uint8_t pattern = in.byte();
+        const double scale = m_model.specialValue(in.byte());
+        for (int i = 0; i < n; ++i) {
+            const double k = static_cast<double>(i);
+            double y = 0;
+            switch (pattern % 4) {
+            case 0:
+                y = std::sin(k * 0.29) * scale;
+                break;
+            case 1:
+                y = (i % 2) ? scale : -scale;
+                break;
+            case 2:
+                y = (i % 7 == 3) ? std::numeric_limits<double>::quiet_NaN() : k;
+                break;
+            default:
+                y = scale;
+                break;
+            }
+            add(x0 + k * step, y);
+        }
+    }
+
+    void apply(Op op, Reader &in)
+    {
+        switch (op) {
+        case Op::AddRaw: {
+            const double x = in.read<double>();
+            const double y = in.read<double>();
+            add(x, y);
+            break;
+        }
+        case Op::AddSpecial: {
+            const double x = m_model.specialValue(in.byte());
+            const double y = m_model.specialValue(in.byte());
+            add(x, y);
+            break;
+        }
+        case Op::AddRun:
+            addRun(in);
+            break;
+        case Op::Clear:
+            m_series->clear();
+            m_model.xs.clear();
+            m_model.ys.clear();
+            break;
+        case Op::MarginTop:
+            m_chart->setMarginTop(in.setting());
+            break;
+        case Op::LabelsSeparation:
+            m_chart->setBottomAxisLabelsSeparation(in.setting());
+            break;
+        case Op::Chart3DPercent:
+            m_chart->setChart3DPercent(in.setting());
+            break;
+        case Op::TitleVisible:
+            m_chart->setTitleVisible(in.byte() & 1);
+            break;
+        case Op::TitleLines: {
+            QStringList lines;
+            const int n = in.byte() % 5;
+            for (int i = 0; i < n; ++i)
+                lines << (i % 2 ? QString() : QStringLiteral("Title %1").arg(i));
+            m_chart->setTitleText(lines);
+            break;
+        }
+        case Op::View3D:
+            m_chart->setView3D(in.byte() & 1);
+            break;
+        case Op::LegendVisible:
+            m_chart->setLegendVisible(in.byte() & 1);
+            break;
+        case Op::Resize: {
+            const int w = side(in.read<std::uint16_t>());
+            const int h = side(in.read<std::uint16_t>());
+            m_chart->resize(w, h);
+            check(m_chart->width() == w && m_chart->height() == h, "resize not taken", w, h);
+            break;
+        }
+        case Op::MarksVisible:
+            m_series->setMarksVisible(in.byte() & 1);
+            break;
+        case Op::MarksArrowLength:
+            m_series->setMarksArrowLength(in.setting());
+            break;
+        case Op::Reattach:
+            m_series->setParentChart(nullptr);
+            check(!m_chart->seriesList().contains(m_series), "detached series still listed");
+            m_series->setParentChart(m_chart);
+            break;
+        case Op::Paint:
+            if (++m_paintOps > kMaxPaintOps)
+                break;
+            checkFull();
+            paint();
+            break;
+        // Multipliers only scale what is shown; the stored values stay.
+        // A non-finite one is refused with a warning.
+        case Op::XMultiplier:
+            m_series->xValues()->setMultiplier(m_model.specialValue(in.byte()));
+            break;
+        case Op::YMultiplier:
+            m_series->yValues()->setMultiplier(m_model.specialValue(in.byte()));
+            break;
+        case Op::Count:
+            break;
+        }
+    }
+
+    void checkQuick() const
+    {
+        const auto n = static_cast<int>(m_model.xs.size());
+        check(m_series->count() == n, "count differs from accepted additions", m_series->count(),
+              n);
+        check(m_series->parentChart() == m_chart, "series lost its chart");
+        check(m_chart->seriesList().size() == 1 && m_chart->seriesList().front() == m_series,
+              "chart does not list exactly its one series");
+        const TFastLineSeries::Bounds b = m_series->bounds();
+        if (b.valid) {
+            check(std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY)
+                      && std::isfinite(b.maxY),
+                  "series bounds not finite");
+            check(b.minX <= b.maxX && b.minY <= b.maxY, "series bounds inverted");
+        }
+    }
+
+    /// The chart's geometry and axes. Each query lays the chart out again,
+    /// text measuring included, so this runs every few steps only.
+    void checkLayout() const
+    {
+        const QRect plot = m_chart->plotRect();
+        check(plot.isEmpty() || m_chart->rect().contains(plot), "plot area outside the chart",
+              plot.width(), plot.height());
+        check(m_chart->depth3D() >= 0 && (m_chart->view3D() || m_chart->depth3D() == 0),
+              "3-D depth negative or without the 3-D view", m_chart->depth3D());
+        const TFastLineSeries::Bounds b = m_series->bounds();
+        checkAxis(*m_chart->bottomAxis(), b.valid, b.minX, b.maxX, plot.width());
+        checkAxis(*m_chart->leftAxis(), b.valid, b.minY, b.maxY, plot.height());
+    }
+
+    /// The range is finite, ordered and covers the data; the labels lie in
+    /// it, ascending, at most one per pixel. A label may stray past an end by
+    /// rounding, but by far less than a pixel.
+    static void checkAxis(const TChartAxis &axis, bool valid, double lo, double hi, int length)
+    {
+        const double min = axis.minimum();
+        const double max = axis.maximum();
+        const QList<double> labels = axis.labelValues();
+        const auto ensure = [&](bool ok, const char *what) {
+            if (ok)
+                return;
+            std::fprintf(stderr,
+                         "chart_fuzzer: %s axis: range [%.17g, %.17g], data [%.17g, %.17g]%s, "
+                         "%d pixels, labels:",
+                         axis.position() == TChartAxis::Position::Left ? "left" : "bottom", min,
+                         max, lo, hi, valid ? "" : " (none)", length);
+            for (double v : labels)
+                std::fprintf(stderr, " %.17g", v);
+            std::fprintf(stderr, "\n");
+            fail(what);
+        };
+        ensure(std::isfinite(min) && std::isfinite(max), "axis range not finite");
+        ensure(min < max, "axis range empty or inverted");
+        ensure(!valid || (min <= lo && hi <= max), "axis range does not cover the data");
+        ensure(labels.size() <= std::max(length, 0) + 2, "more axis labels than pixels");
+        const double slack = max * 1e-9 - min * 1e-9; // no overflow for any finite range
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const double v = labels[i];
+            ensure(std::isfinite(v) && v >= min - slack && v <= max + slack,
+                   "axis label outside the range");
+            ensure(i == 0 || labels[i - 1] < v, "axis labels not ascending");
+        }
+    }
+
+    void checkFull() const
+    {
+        checkQuick();
+        checkLayout();
+        const int n = m_series->count();
+        for (int i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const double x = m_series->xValue(i);
+            check(sameValue(x, m_model.xs[k]), "X differs from the points added", x, m_model.xs[k]);
+            check(sameValue(m_series->yValue(i), m_model.ys[k]), "Y differs from the points added",
+                  m_series->yValue(i), m_model.ys[k]);
+            check(i == 0 || m_series->xValue(i - 1) <= x, "X not ascending", i, x);
+        }
+        // Unscaled, the bounds are exactly the extremes of the points.
+        if (m_series->xValues()->multiplier() != 1.0 || m_series->yValues()->multiplier() != 1.0)
+            return;
+        const TFastLineSeries::Bounds b = m_series->bounds();
+        double minY = std::numeric_limits<double>::infinity();
+        double maxY = -minY;
+        for (double y : m_model.ys) {
+            if (std::isfinite(y)) {
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        check(b.valid == std::isfinite(minY), "bounds valid without a finite Y, or not with one");
+        if (b.valid) {
+            check(b.minX == m_model.xs.front() && b.maxX == m_model.xs.back(), "X bounds wrong",
+                  b.minX, b.maxX);
+            check(b.minY == minY && b.maxY == maxY, "Y bounds wrong", b.minY, b.maxY);
+        }
+    }
+
+    void paint()
+    {
+        const QSize size = m_chart->size();
+        const qint64 area = qint64(size.width()) * size.height();
+        if (area > kBigArea) {
+            if (m_bigPaintDone)
+                return;
+            m_bigPaintDone = true;
+        }
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        check(!image.isNull(), "no image for the chart's size", size.width(), size.height());
+        image.fill(0);
+        m_chart->render(&image);
+    }
+
+    TChart *m_chart = nullptr;
+    QPointer<TFastLineSeries> m_series;
+    bool m_ownsSeries = false;
+    bool m_seriesFirst = false;
+    bool m_bigPaintDone = false;
+    int m_paintOps = 0;
+    Model m_model;
+};
+
+void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // The chart warns about settings it refuses; that is expected here, but
+    // a critical or fatal message is a finding. Only the first warnings are
+    // shown, so the log stays readable at thousands of runs a second.
+    static int shown = 0;
+    const bool finding = type == QtCriticalMsg || type == QtFatalMsg;
+    if (finding || shown < 20) {
+        ++shown;
+        std::fprintf(stderr, "chart_fuzzer: Qt message (%d): %s\n", static_cast<int>(type),
+                     qPrintable(message));
+    }
+    if (finding) {
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A test replaying inputs brings its own application.
+    if (QCoreApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // QApplication keeps references to argc and argv, and must not eat
+        // libFuzzer's flags, so it gets arguments of its own.
+        static int argc = 1;
+        static char name[] = "chart_fuzzer";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv); // lives until exit
+    }
+    qInstallMessageHandler(messageHandler);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    Reader in(data + 1, size - 1);
+    Session session(data[0]);
+    session.run(in);
+    return 0;
+}

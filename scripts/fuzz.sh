@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the chart fuzzer (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
+# libFuzzer coverage in the chart library) in its own build directory and runs
+# it for a bounded time from the seed corpus. Any crash, sanitizer report,
+# leak, timeout or failed invariant fails the script; the input that caused
+# it is left in the build directory's artifacts/ folder.
+#
+# Environment: FUZZ_SECONDS (default 60), FUZZ_BUILD_DIR (default build/fuzz),
+# FUZZ_JOBS (compile jobs, default nproc).
+#
+# To replay a finding: <build dir>/fuzz/chart_fuzzer <artifact file>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+# Debug keeps assertions on; -O1 keeps the fuzzer fast enough.
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DFP_SANITIZE=ON -DFP_BUILD_FUZZERS=ON -DFP_BUILD_TESTS=OFF \
+    -DFP_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$build" --target chart_fuzzer -j "$jobs"
+
+# New inputs go to a scratch corpus; the committed seeds stay as they are.
+work="$build/fuzz/corpus"
+artifacts="$build/fuzz/artifacts"
+log="$build/fuzz/fuzz.log"
+mkdir -p "$work" "$artifacts"
+rm -f "$artifacts"/*
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if [ -f fuzz/lsan.supp ]; then
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0}
+fi
+
+echo "fuzz: running chart_fuzzer for ${seconds}s"
+status=0
+"$build/fuzz/chart_fuzzer" "$work" fuzz/corpus \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1024 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1 || status=$?
+
+# The last status line holds the coverage reached; the final stats hold the
+# number of executions and their rate.
+grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
+    "$log" || true
+
+if [ "$status" -ne 0 ] || ls "$artifacts"/* >/dev/null 2>&1; then
+    echo "fuzz: FAILED (exit $status); the fuzzer's report:" >&2
+    grep -v -E '^#[0-9]+' "$log" | tail -n 80 >&2
+    ls -l "$artifacts" >&2
+    exit 1
+fi
+echo "fuzz: no findings"

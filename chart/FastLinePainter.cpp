@@ -108,7 +108,9 @@ public:
         : m_painter(painter), m_map(map), m_left(safe.left()), m_top(safe.top()),
           m_right(safe.right()), m_bottom(safe.bottom())
     {
-        m_points.reserve(expected);
+        // The vector grows past this if it must; a huge plot should not make
+        // every draw allocate for its worst case.
+        m_points.reserve(std::min<std::size_t>(expected, 1 << 16));
     }
 
     void add(double x, double y)

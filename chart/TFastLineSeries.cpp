@@ -1,5 +1,6 @@
 #include "chart/TFastLineSeries.h"
 
+#include "chart/DoubleArray.h"
 #include "chart/FastLinePainter.h"
 #include "chart/TChart.h"
 #include "chart/TChartValueList.h"
@@ -17,76 +18,6 @@
 #include <vector>
 
 namespace {
-
-/// A growable array of doubles. It grows with realloc, which for large
-/// blocks remaps pages instead of copying them, and it never initialises
-/// capacity it has not used, so untouched capacity costs no resident memory.
-class DoubleArray
-{
-public:
-    DoubleArray() = default;
-    DoubleArray(const DoubleArray &) = delete;
-    DoubleArray &operator=(const DoubleArray &) = delete;
-    ~DoubleArray() { std::free(m_data); }
-
-    std::size_t size() const { return m_size; }
-    std::size_t capacity() const { return m_capacity; }
-    const double *data() const { return m_data; }
-    double *data() { return m_data; }
-    double operator[](std::size_t i) const { return m_data[i]; }
-    double back() const { return m_data[m_size - 1]; }
-
-    /// Makes room for at least \a n elements; throws std::bad_alloc and
-    /// leaves the array unchanged when memory runs out.
-    void reserve(std::size_t n)
-    {
-        if (n <= m_capacity)
-            return;
-        std::size_t grown = m_capacity < 16 ? 16 : m_capacity + m_capacity / 2;
-        if (grown < n)
-            grown = n;
-        if (grown > std::numeric_limits<std::size_t>::max() / sizeof(double))
-            throw std::bad_alloc();
-        void *p = std::realloc(m_data, grown * sizeof(double));
-        if (p == nullptr)
-            throw std::bad_alloc();
-        m_data = static_cast<double *>(p);
-        m_capacity = grown;
-    }
-
-    /// Requires capacity() > size().
-    void appendUnchecked(double v) { m_data[m_size++] = v; }
-
-    /// Requires capacity() > size().
-    void insertUnchecked(std::size_t pos, double v)
-    {
-        if (pos < m_size)
-            std::memmove(m_data + pos + 1, m_data + pos, (m_size - pos) * sizeof(double));
-        m_data[pos] = v;
-        ++m_size;
-    }
-
-    void clear()
-    {
-        std::free(m_data);
-        m_data = nullptr;
-        m_size = 0;
-        m_capacity = 0;
-    }
-
-    /// Reorders the elements so that element i becomes old element perm[i].
-    void permute(const std::vector<std::size_t> &perm)
-    {
-        std::vector<double> copy(m_data, m_data + m_size);
-        for (std::size_t i = 0; i < m_size; ++i)
-            m_data[i] = copy[perm[i]];
-    }
-
-private:
-    double *m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-};
 
 /// Sparse per-point data, sorted by point index.
 template<typename T> using Sparse = std::vector<std::pair<std::size_t, T>>;

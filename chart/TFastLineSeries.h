@@ -65,7 +65,8 @@ public:
     /// Adds a point and returns its index, or -1 when \a x is not finite
     /// (nothing is stored). With ascending X order the point goes after any
     /// points of equal X. A non-finite \a y breaks the line there. An
-    /// invalid \a color draws the point in the series' colour.
+    /// invalid \a color draws the point in the series' colour; a valid one
+    /// colours the segment that ends at the point.
     int addXY(double x, double y, const QString &label = QString(), const QColor &color = QColor());
 
     /// Finite extent of the stored points, as the chart's axes need it.

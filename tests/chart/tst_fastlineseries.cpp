@@ -75,6 +75,7 @@ private Q_SLOTS:
     void insertOrder_data();
     void insertOrder();
     void reorderKeepsLabelsAndColours();
+    void largeSeriesGrowsInsertsAndClears();
     void nonFiniteXRefused_data();
     void nonFiniteXRefused();
     void nonFiniteYBreaksLine_data();
@@ -146,12 +147,13 @@ void tst_FastLineSeries::insertOrder()
     TFastLineSeries s;
     s.xValues()->setOrder(TChartValueList::Order(order));
     std::vector<int> got;
+    got.reserve(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i)
         got.push_back(s.addXY(xs[i], double(i)));
     QCOMPARE(got, returned);
-    std::vector<double> y;
+    std::vector<double> y(std::size_t(s.count()));
     for (int i = 0; i < s.count(); ++i)
-        y.push_back(s.yValue(i));
+        y[std::size_t(i)] = s.yValue(i);
     QCOMPARE(y, storedY);
 }
 
@@ -174,6 +176,36 @@ void tst_FastLineSeries::reorderKeepsLabelsAndColours()
     }
     // Still ascending: a new point lands in place.
     QCOMPARE(s.addXY(1.5, 15), 2);
+}
+
+void tst_FastLineSeries::largeSeriesGrowsInsertsAndClears()
+{
+    // Big enough for the arrays to grow through their large-block path.
+    constexpr int n = 300000;
+    TFastLineSeries s;
+    for (int round = 0; round < 2; ++round) {
+        bool inPlace = true;
+        for (int i = 0; i < n; ++i)
+            inPlace = s.addXY(i, -i) == i && inPlace;
+        QVERIFY(inPlace);
+        QCOMPARE(s.addXY(-0.5, 7, QStringLiteral("first")), 0);
+        QCOMPARE(s.addXY(n / 2 - 0.5, 8), n / 2 + 1);
+        QCOMPARE(s.count(), n + 2);
+        QCOMPARE(s.xValue(0), -0.5);
+        QCOMPARE(s.valueLabel(0), QStringLiteral("first"));
+        QCOMPARE(s.yValue(1), 0.0);
+        QCOMPARE(s.yValue(n / 2 + 1), 8.0);
+        QCOMPARE(s.xValue(n + 1), double(n - 1));
+        QCOMPARE(s.yValue(n + 1), double(1 - n));
+        const auto b = s.bounds();
+        QCOMPARE(b.minX, -0.5);
+        QCOMPARE(b.maxX, double(n - 1));
+        QCOMPARE(b.minY, double(1 - n));
+        QCOMPARE(b.maxY, 8.0);
+        s.clear();
+        QCOMPARE(s.count(), 0);
+        QCOMPARE(s.valueLabel(0), QString());
+    }
 }
 
 void tst_FastLineSeries::nonFiniteXRefused_data()

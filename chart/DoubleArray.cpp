@@ -1,0 +1,97 @@
+#include "chart/DoubleArray.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(__linux__)
+// Above this an array gets a mapping of its own.
+constexpr std::size_t kMapBytes = std::size_t(1) << 17;
+#endif
+
+} // namespace
+
+DoubleArray::~DoubleArray()
+{
+    clear();
+}
+
+void DoubleArray::insertUnchecked(std::size_t pos, double v)
+{
+    if (pos < m_size)
+        std::memmove(m_data + pos + 1, m_data + pos, (m_size - pos) * sizeof(double));
+    m_data[pos] = v;
+    ++m_size;
+}
+
+void DoubleArray::clear()
+{
+#if defined(__linux__)
+    if (m_mapped)
+        munmap(m_data, m_capacity * sizeof(double));
+    else
+        std::free(m_data);
+#else
+    std::free(m_data);
+#endif
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+    m_mapped = false;
+}
+
+void DoubleArray::permute(const std::vector<std::size_t> &perm)
+{
+    const std::vector<double> copy(m_data, m_data + m_size);
+    for (std::size_t i = 0; i < m_size; ++i)
+        m_data[i] = copy[perm[i]];
+}
+
+void DoubleArray::grow(std::size_t n)
+{
+    constexpr std::size_t maxCount = std::numeric_limits<std::size_t>::max() / sizeof(double) / 2;
+    if (n > maxCount)
+        throw std::bad_alloc();
+    std::size_t count = m_capacity < 16 ? 16 : 2 * m_capacity;
+    if (count < n)
+        count = n;
+
+#if defined(__linux__)
+    std::size_t bytes = count * sizeof(double);
+    if (bytes >= kMapBytes) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        bytes = (bytes + page - 1) / page * page;
+        void *p = nullptr;
+        if (m_mapped) {
+            p = mremap(m_data, m_capacity * sizeof(double), bytes, MREMAP_MAYMOVE);
+        } else {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                if (m_size > 0)
+                    std::memcpy(p, m_data, m_size * sizeof(double));
+                std::free(m_data);
+            }
+        }
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data = static_cast<double *>(p);
+        m_capacity = bytes / sizeof(double);
+        m_mapped = true;
+        return;
+    }
+#endif
+
+    void *p = std::realloc(m_data, count * sizeof(double));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    m_data = static_cast<double *>(p);
+    m_capacity = count;
+}

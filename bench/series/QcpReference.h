@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+class QImage;
+
+/// QCustomPlot's graph on given data, drawn into an image: the reference the
+/// fast-line series is measured against. Kept in its own file because
+/// QCustomPlot's header needs Qt's keywords, which this project turns off.
+class QcpReference
+{
+public:
+    /// Maps [xMin, xMax] x [yMin, yMax] onto the whole of \a image.
+    QcpReference(const double *x, const double *y, std::size_t n, double xMin, double xMax,
+                 double yMin, double yMax, QImage &image);
+    ~QcpReference();
+    QcpReference(const QcpReference &) = delete;
+    QcpReference &operator=(const QcpReference &) = delete;
+
+    /// Draws the graph only (no axes, no plot buffers), as QCustomPlot draws
+    /// it during a replot.
+    void paint();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

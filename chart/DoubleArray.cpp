@@ -15,6 +15,8 @@ namespace {
 #if defined(__linux__)
 // Above this an array gets a mapping of its own.
 constexpr std::size_t kMapBytes = std::size_t(1) << 17;
+// Above this it asks for huge pages.
+constexpr std::size_t kHugeBytes = std::size_t(1) << 23;
 #endif
 
 } // namespace
@@ -82,6 +84,11 @@ void DoubleArray::grow(std::size_t n)
         }
         if (p == MAP_FAILED)
             throw std::bad_alloc();
+        // Huge pages: a few hundred times fewer page faults while loading and
+        // TLB misses while drawing; at this size the last partly used page
+        // is a small part of the whole.
+        if (bytes >= kHugeBytes)
+            madvise(p, bytes, MADV_HUGEPAGE);
         m_data = static_cast<double *>(p);
         m_capacity = bytes / sizeof(double);
         m_mapped = true;

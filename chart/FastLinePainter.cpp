@@ -395,7 +395,7 @@ private:
         m_line.add(x[i], y[i]);
         if (n > 2) {
             const auto [lo, hi] = minMax(y + i, n);
-            // Leave towards the last point: visit the far extreme first.
+            // End beside the last point: first visit the extreme away from it.
             const bool up = y[j - 1] >= y[i];
             m_line.add(x[i], up ? lo : hi);
             m_line.add(x[j - 1], up ? hi : lo);

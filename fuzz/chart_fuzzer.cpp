@@ -13,8 +13,10 @@
 #include "chart/TFastLineSeries.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -49,6 +51,8 @@ enum class Op : std::uint8_t {
     Paint,
     XMultiplier, // u8 (index into specialValue)
     YMultiplier, // u8
+    AddStyled, // x: u8, y: u8 (specialValue), colour: u8, label: u8 (0: none)
+    XOrder, // u8: none, ascending or descending
     Count
 };
 
@@ -125,18 +129,64 @@ bool sameValue(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-/// What the series must hold: the accepted points, kept sorted the way the
-/// series promises (ascending X, a new point after those of equal X).
+QColor pointColour(std::uint8_t code)
+{
+    if (code == 0)
+        return QColor();
+    return QColor::fromRgb(0xff000000u | ((code * 0x010305u) & 0xffffffu));
+}
+
+QString pointLabel(std::uint8_t code)
+{
+    return code == 0 ? QString() : QStringLiteral("p%1").arg(code);
+}
+
+struct Point
+{
+    double x;
+    double y;
+    std::uint8_t colour; // 0: the series' colour
+    std::uint8_t label; // 0: none
+};
+
+/// What the series must hold: the accepted points in the order the X list
+/// keeps (a new point after those of equal X; a change of order sorts the
+/// points stably).
 struct Model
 {
-    std::vector<double> xs;
-    std::vector<double> ys;
+    std::vector<Point> points;
+    TChartValueList::Order order = TChartValueList::loAscending;
+
+    bool before(double a, double b) const
+    {
+        return order == TChartValueList::loDescending ? a > b : a < b;
+    }
+
+    std::size_t insertPosition(double x) const
+    {
+        if (order == TChartValueList::loNone)
+            return points.size();
+        const auto at
+            = std::upper_bound(points.begin(), points.end(), x,
+                               [this](double v, const Point &p) { return before(v, p.x); });
+        return static_cast<std::size_t>(at - points.begin());
+    }
+
+    void setOrder(TChartValueList::Order o)
+    {
+        if (o == order)
+            return;
+        order = o;
+        if (o != TChartValueList::loNone)
+            std::stable_sort(points.begin(), points.end(),
+                             [this](const Point &a, const Point &b) { return before(a.x, b.x); });
+    }
 
     double specialValue(std::uint8_t index) const
     {
         constexpr double inf = std::numeric_limits<double>::infinity();
-        const double last = xs.empty() ? 0.0 : xs.back();
-        const double first = xs.empty() ? 0.0 : xs.front();
+        const double last = points.empty() ? 0.0 : points.back().x;
+        const double first = points.empty() ? 0.0 : points.front().x;
         switch (index % 26) {
         case 0:
             return 0.0;
@@ -239,25 +289,32 @@ public:
     }
 
 private:
-    void add(double x, double y)
+    void add(double x, double y, std::uint8_t colour = 0, std::uint8_t label = 0)
     {
-        if (m_model.xs.size() >= kMaxPoints)
+        if (m_model.points.size() >= kMaxPoints)
             return;
-        const int index = m_series->addXY(x, y);
+        const int index = m_series->addXY(x, y, pointLabel(label), pointColour(colour));
         if (!std::isfinite(x)) {
             check(index == -1, "addXY accepted a non-finite X", x, index);
             return;
         }
-        const auto at = std::upper_bound(m_model.xs.begin(), m_model.xs.end(), x);
-        const auto expected = at - m_model.xs.begin();
-        check(index == expected, "addXY returned the wrong index", index,
+        const std::size_t expected = m_model.insertPosition(x);
+        check(index == static_cast<int>(expected), "addXY returned the wrong index", index,
               static_cast<double>(expected));
-        m_model.ys.insert(m_model.ys.begin() + expected, y);
-        m_model.xs.insert(at, x);
-        check(sameValue(m_series->xValue(index), x), "stored X differs", m_series->xValue(index),
-              x);
-        check(sameValue(m_series->yValue(index), y), "stored Y differs", m_series->yValue(index),
-              y);
+        m_model.points.insert(m_model.points.begin() + static_cast<std::ptrdiff_t>(expected),
+                              Point {x, y, colour, label});
+        checkPoint(index);
+    }
+
+    /// Point \a i of the series against the model.
+    void checkPoint(int i) const
+    {
+        const Point &p = m_model.points[static_cast<std::size_t>(i)];
+        check(sameValue(m_series->xValue(i), p.x), "stored X differs", m_series->xValue(i), p.x);
+        check(sameValue(m_series->yValue(i), p.y), "stored Y differs", m_series->yValue(i), p.y);
+        check(m_series->valueColor(i) == pointColour(p.colour), "stored colour differs", i,
+              p.colour);
+        check(m_series->valueLabel(i) == pointLabel(p.label), "stored label differs", i, p.label);
     }
 
     void addRun(Reader &in)
@@ -308,8 +365,7 @@ private:
             break;
         case Op::Clear:
             m_series->clear();
-            m_model.xs.clear();
-            m_model.ys.clear();
+            m_model.points.clear();
             break;
         case Op::MarginTop:
             m_chart->setMarginTop(in.setting());
@@ -369,6 +425,19 @@ private:
         case Op::YMultiplier:
             m_series->yValues()->setMultiplier(m_model.specialValue(in.byte()));
             break;
+        case Op::AddStyled: {
+            const double x = m_model.specialValue(in.byte());
+            const double y = m_model.specialValue(in.byte());
+            const std::uint8_t colour = in.byte();
+            add(x, y, colour, in.byte());
+            break;
+        }
+        case Op::XOrder: {
+            const auto order = static_cast<TChartValueList::Order>(in.byte() % 3);
+            m_series->xValues()->setOrder(order);
+            m_model.setOrder(order);
+            break;
+        }
         case Op::Count:
             break;
         }
@@ -376,7 +445,7 @@ private:
 
     void checkQuick() const
     {
-        const auto n = static_cast<int>(m_model.xs.size());
+        const auto n = static_cast<int>(m_model.points.size());
         check(m_series->count() == n, "count differs from accepted additions", m_series->count(),
               n);
         check(m_series->parentChart() == m_chart, "series lost its chart");
@@ -445,29 +514,28 @@ private:
         checkLayout();
         const int n = m_series->count();
         for (int i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const double x = m_series->xValue(i);
-            check(sameValue(x, m_model.xs[k]), "X differs from the points added", x, m_model.xs[k]);
-            check(sameValue(m_series->yValue(i), m_model.ys[k]), "Y differs from the points added",
-                  m_series->yValue(i), m_model.ys[k]);
-            check(i == 0 || m_series->xValue(i - 1) <= x, "X not ascending", i, x);
+            checkPoint(i);
+            if (i > 0 && m_model.order != TChartValueList::loNone)
+                check(!m_model.before(m_series->xValue(i), m_series->xValue(i - 1)),
+                      "X out of order", i, m_series->xValue(i));
         }
         // Unscaled, the bounds are exactly the extremes of the points.
         if (m_series->xValues()->multiplier() != 1.0 || m_series->yValues()->multiplier() != 1.0)
             return;
         const TFastLineSeries::Bounds b = m_series->bounds();
-        double minY = std::numeric_limits<double>::infinity();
-        double maxY = -minY;
-        for (double y : m_model.ys) {
-            if (std::isfinite(y)) {
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+        for (const Point &p : m_model.points) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            if (std::isfinite(p.y)) {
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
             }
         }
         check(b.valid == std::isfinite(minY), "bounds valid without a finite Y, or not with one");
         if (b.valid) {
-            check(b.minX == m_model.xs.front() && b.maxX == m_model.xs.back(), "X bounds wrong",
-                  b.minX, b.maxX);
+            check(b.minX == minX && b.maxX == maxX, "X bounds wrong", b.minX, b.maxX);
             check(b.minY == minY && b.maxY == maxY, "Y bounds wrong", b.minY, b.maxY);
         }
     }

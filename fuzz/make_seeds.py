@@ -10,7 +10,8 @@ import struct
 
 (ADD_RAW, ADD_SPECIAL, ADD_RUN, CLEAR, MARGIN_TOP, LABELS_SEPARATION, CHART3D_PERCENT,
  TITLE_VISIBLE, TITLE_LINES, VIEW3D, LEGEND_VISIBLE, RESIZE, MARKS_VISIBLE,
- MARKS_ARROW_LENGTH, REATTACH, PAINT, X_MULTIPLIER, Y_MULTIPLIER) = range(18)
+ MARKS_ARROW_LENGTH, REATTACH, PAINT, X_MULTIPLIER, Y_MULTIPLIER, ADD_STYLED, X_ORDER) = range(20)
+ORDER_NONE, ORDER_ASCENDING, ORDER_DESCENDING = range(3)
 
 # Indices into the fuzzer's table of special values.
 ZERO, NEG_ZERO, ONE, MINUS_ONE, NAN, INF, NEG_INF, E308, NEG_E308, DMAX, DLOWEST, DENORM, \
@@ -109,6 +110,18 @@ def multipliers():
     return bytes([5]) + s
 
 
+def styled_order():
+    """Labels and colours must follow their points through inserts and sorts."""
+    s = resize(240, 180)
+    for i, x in enumerate((ONE, ZERO, LAST, MINUS_ONE, NAN, E15, FIRST, NEG_ZERO)):
+        s += bytes([ADD_STYLED, x, (i * 5) % 26, (i % 3) * 40, (i % 2) * (i + 1)])
+    s += bytes([X_ORDER, ORDER_NONE]) + add_special(MINUS_ONE, ONE) + add_special(ONE, TWO53)
+    s += bytes([ADD_STYLED, ZERO, ONE, 9, 9]) + op(PAINT)
+    s += bytes([X_ORDER, ORDER_DESCENDING]) + bytes([ADD_STYLED, P029, E_7, 7, 0]) + op(PAINT)
+    s += bytes([X_ORDER, ORDER_ASCENDING]) + op(PAINT)
+    return bytes([1]) + s
+
+
 def lifecycle():
     s = add_run(10, MINUS_ONE, P029, 0, ONE) + flag(MARKS_VISIBLE, True)
     s += small(MARKS_ARROW_LENGTH, 8) + op(REATTACH) + op(PAINT) + op(REATTACH)
@@ -122,7 +135,7 @@ def main():
     for name, make in (('sine-plot', sine_plot), ('specials', specials),
                        ('unordered', unordered), ('settings', settings),
                        ('many-points', many_points), ('multipliers', multipliers),
-                       ('lifecycle', lifecycle)):
+                       ('styled-order', styled_order), ('lifecycle', lifecycle)):
         (corpus / name).write_bytes(make())
 
 

@@ -229,13 +229,7 @@ def main():
 
 
 if __name__ == "__main__":
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(s, stop)
+    xh.exit_on_signals()
     try:
         sys.exit(main())
     except xh.HarnessError as e:

@@ -351,13 +351,5 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    # SIGTERM (ctest's timeout) unwinds like an error, so the X server and
-    # the window manager are stopped on every way out.
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(s, stop)
+    xh.exit_on_signals()
     sys.exit(main(sys.argv))

@@ -31,6 +31,16 @@ def die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
+def exit_on_signals():
+    """Turns SIGTERM (ctest's timeout), SIGINT and SIGHUP into SystemExit, so
+    the X server and the window manager are stopped on every way out."""
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(s, stop)
+
+
 class HarnessError(Exception):
     pass
 

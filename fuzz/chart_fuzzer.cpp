@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QPen>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -53,6 +54,8 @@ enum class Op : std::uint8_t {
     YMultiplier, // u8
     AddStyled, // x: u8, y: u8 (specialValue), colour: u8, label: u8 (0: none)
     XOrder, // u8: none, ascending or descending
+    SeriesTitle, // u8: length of the legend text
+    LineWidth, // u8: pen width in pixels
     Count
 };
 
@@ -436,6 +439,20 @@ private:
             const auto order = static_cast<TChartValueList::Order>(in.byte() % 3);
             m_series->xValues()->setOrder(order);
             m_model.setOrder(order);
+            break;
+        }
+        case Op::SeriesTitle: {
+            const int n = in.byte();
+            QString title(n, QLatin1Char('W'));
+            if (n % 3 == 1)
+                title[n / 2] = QLatin1Char('\n');
+            m_series->setTitle(title);
+            break;
+        }
+        case Op::LineWidth: {
+            QPen pen = m_series->linePen();
+            pen.setWidth(in.byte() % 64);
+            m_series->setLinePen(pen);
             break;
         }
         case Op::Count:

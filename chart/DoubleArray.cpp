@@ -5,14 +5,28 @@
 #include <limits>
 #include <new>
 
-#if defined(__linux__)
+// Mapped arrays are out of AddressSanitizer's sight, so a sanitized build
+// keeps every array on the heap where overflows are caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define DOUBLE_ARRAY_ON_HEAP_ONLY
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOUBLE_ARRAY_ON_HEAP_ONLY
+#endif
+#endif
+
+#if defined(__linux__) && !defined(DOUBLE_ARRAY_ON_HEAP_ONLY)
+#define DOUBLE_ARRAY_MAPPED
+#endif
+
+#if defined(DOUBLE_ARRAY_MAPPED)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-#if defined(__linux__)
+#if defined(DOUBLE_ARRAY_MAPPED)
 // Above this an array gets a mapping of its own.
 constexpr std::size_t kMapBytes = std::size_t(1) << 17;
 // Above this it asks for huge pages.
@@ -36,7 +50,7 @@ void DoubleArray::insertUnchecked(std::size_t pos, double v)
 
 void DoubleArray::clear()
 {
-#if defined(__linux__)
+#if defined(DOUBLE_ARRAY_MAPPED)
     if (m_mapped)
         munmap(m_data, m_capacity * sizeof(double));
     else
@@ -66,7 +80,7 @@ void DoubleArray::grow(std::size_t n)
     if (count < n)
         count = n;
 
-#if defined(__linux__)
+#if defined(DOUBLE_ARRAY_MAPPED)
     std::size_t bytes = count * sizeof(double);
     if (bytes >= kMapBytes) {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -13,17 +13,17 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template<class Adapter, class Id> Adapter &pick(std::array<Adapter, 3> &adapters, Id id)
 {
     return adapters.at(static_cast<std::size_t>(id));
 }
 
 } // namespace
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QColor seriesPointColour(std::uint32_t colour)
 {

@@ -3,6 +3,7 @@
 #include "plots/PlotTargets.h"
 
 #include <QColor>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,9 @@ class QWidget;
 class TChart;
 class TFastLineSeries;
 class TForm1;
+
+/// UTF-8 text from the plot commands and the series table, as Qt takes it.
+QString fromUtf8(std::string_view text);
 
 /// The colour a plot command asks for, as the series takes it: an invalid
 /// colour for the series' own, otherwise the RGB value (the top byte, which

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The form's font is not installed here; where it is missing, take a sans
 // serif of the same metrics that has Cyrillic for the menu.
 void addFontFallbacks()

@@ -42,6 +42,26 @@ def qt_wayland_plugin_present():
     return "install ok installed" in found.stdout
 
 
+def leak_suppressions(artifacts):
+    """rx.leak_suppressions, plus those of the libraries only the wayland
+    platform loads."""
+    options = rx.leak_suppressions(artifacts)
+    joined = os.path.join(artifacts, "lsan.supp")
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-wayland.supp")) as f:
+        extra = f.read()
+    with open(joined, "a") as f:
+        f.write("\n" + extra)
+    return options
+
+
+def asan_options():
+    """The caller's ASAN_OPTIONS, with full stack unwinding: the Wayland
+    libraries have no frame pointers, and a suppression can only match a
+    library that appears in the allocation's stack."""
+    options = [o for o in os.environ.get("ASAN_OPTIONS", "").split(":") if o]
+    return ":".join(options + ["fast_unwind_on_malloc=0"])
+
+
 class Weston:
     """weston with the headless back end on a socket in a runtime directory
     of its own."""
@@ -141,7 +161,8 @@ def wayland_run(program, plugins, artifacts):
             env=weston.env(WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland",
                            QT_PLUGIN_PATH=plugins, QT_QPA_GENERIC_PLUGINS="fpprobe",
                            WAYLAND_DEBUG="client",
-                           LSAN_OPTIONS=rx.leak_suppressions(artifacts)),
+                           LSAN_OPTIONS=leak_suppressions(artifacts),
+                           ASAN_OPTIONS=asan_options()),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
             preexec_fn=xh.die_with_parent)
         log.close()

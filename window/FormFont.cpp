@@ -23,7 +23,7 @@ QString latinCyrillicFallback()
 {
     QFont generic(QStringLiteral("sans-serif"));
     generic.setStyleHint(QFont::SansSerif);
-    const QString resolved = QFontInfo(generic).family();
+    QString resolved = QFontInfo(generic).family();
     if (coversLatinAndCyrillic(resolved))
         return resolved;
 

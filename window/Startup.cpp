@@ -34,6 +34,17 @@ bool isPluginLoader(const HeldMessage &m)
     return m.category && std::strcmp(m.category, "qt.qpa.plugin") == 0;
 }
 
+// What a platform plugin says: in a qt.qpa category of its own, or as a
+// system error without any category. Warnings of the default category come
+// from elsewhere (the standard paths, for one) and say nothing of the display.
+bool fromPlatformPlugin(const HeldMessage &m)
+{
+    if (isPluginLoader(m) || m.type == QtDebugMsg || m.type == QtInfoMsg)
+        return false;
+    return m.category == nullptr || *m.category == '\0'
+        || std::strncmp(m.category, "qt.qpa.", 7) == 0;
+}
+
 QString withHint(QString reason)
 {
     if (reason.endsWith(QLatin1String("display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -52,8 +63,7 @@ QString failureReason(const QString &fatal)
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (!isPluginLoader(held[i]))
             continue;
-        const bool ownWord = i > 0 && !isPluginLoader(held[i - 1]) && held[i - 1].type != QtDebugMsg
-            && held[i - 1].type != QtInfoMsg;
+        const bool ownWord = i > 0 && fromPlatformPlugin(held[i - 1]);
         const QString cause = withHint(firstLine(held[ownWord ? i - 1 : i].text));
         if (!causes.contains(cause))
             causes << cause;

@@ -116,7 +116,7 @@ class FormProbePlugin final : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "fpprobe.json")
 
 public:
-    QObject *create(const QString &key, const QString & /*specification*/) override
+    QObject *create(const QString &key, const QString & /*parameters*/) override
     {
         if (key != QLatin1String("fpprobe"))
             return nullptr;

@@ -9,6 +9,8 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils)
 test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}")
+# Wayland run of the real-window test; font sets of the font fallback test.
+test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
 bench_pkgs=(libbenchmark-dev libqcustomplot-dev "${x_pkgs[@]}")
 
 groups=("$@")

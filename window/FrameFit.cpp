@@ -1,12 +1,30 @@
 #include "window/FrameFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+struct Span
+{
+    int start;
+    int length;
+};
+
+Span fitSpan(Span stored, Span available)
+{
+    if (stored.length > available.length)
+        return available;
+    const int last = available.start + available.length - stored.length;
+    return {std::clamp(stored.start, available.start, last), stored.length};
+}
 
 /// Watches the window until its frame is known, then fits the client area.
 class FrameFitter final : public QObject
@@ -70,8 +88,29 @@ private:
 
 } // namespace
 
-void placeWithFrame(QWidget &window, const QRect &outer)
+QRect fitFrame(const QRect &stored, const QRect &available)
 {
+    if (available.isEmpty())
+        return stored;
+    const Span x = fitSpan({stored.x(), stored.width()}, {available.x(), available.width()});
+    const Span y = fitSpan({stored.y(), stored.height()}, {available.y(), available.height()});
+    return {x.start, y.start, x.length, y.length};
+}
+
+void placeWithFrame(QWidget &window, const QRect &stored)
+{
+    QScreen *screen = QGuiApplication::screenAt(stored.center());
+    if (screen == nullptr)
+        screen = window.screen();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.contains(stored) && screen->devicePixelRatio() > 1.0) {
+        // The frame's margins reach us rounded to whole device-independent
+        // pixels, so a frame pushed against an edge could stand out by part
+        // of one on a scaled screen: keep one pixel clear.
+        area = area.marginsRemoved(QMargins(1, 1, 1, 1));
+    }
+    const QRect outer = fitFrame(stored, area);
+
     // A top-level's position counts its frame; its size does not.
     window.move(outer.topLeft());
     window.resize(outer.size());

@@ -1,6 +1,7 @@
 #include "window/Startup.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
@@ -28,18 +29,50 @@ QString firstLine(const QString &text)
     return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-// The platform plugin's own warnings say best why it could not start (for
-// instance "could not connect to display :1"); the fatal message that
-// follows only says that no plugin could be started.
+bool isPluginLoader(const HeldMessage &m)
+{
+    return m.category && std::strcmp(m.category, "qt.qpa.plugin") == 0;
+}
+
+// What a platform plugin says: in a qt.qpa category of its own, or as a
+// system error without any category. Warnings of the default category come
+// from elsewhere (the standard paths, for one) and say nothing of the display.
+bool fromPlatformPlugin(const HeldMessage &m)
+{
+    if (isPluginLoader(m) || m.type == QtDebugMsg || m.type == QtInfoMsg)
+        return false;
+    return m.category == nullptr || *m.category == '\0'
+        || std::strncmp(m.category, "qt.qpa.", 7) == 0;
+}
+
+QString withHint(QString reason)
+{
+    if (reason.endsWith(QLatin1String("display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
+        reason += QStringLiteral(" (DISPLAY is not set)");
+    return reason;
+}
+
+// The plugin loader says only that a platform plugin could not be loaded;
+// the plugin itself said why just before ("could not connect to display :1",
+// or "Failed to create wl_display (...)", which carries no category). Each
+// plugin tried gives its own cause, so a list like "wayland;xcb" names all.
 QString failureReason(const QString &fatal)
 {
-    for (const HeldMessage &m : *heldMessages) {
-        if (m.category && std::strncmp(m.category, "qt.qpa", 6) == 0) {
-            QString reason = firstLine(m.text);
-            if (reason.endsWith(QLatin1String("display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
-                reason += QStringLiteral(" (DISPLAY is not set)");
-            return reason;
-        }
+    QStringList causes;
+    const std::vector<HeldMessage> &held = *heldMessages;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (!isPluginLoader(held[i]))
+            continue;
+        const bool ownWord = i > 0 && fromPlatformPlugin(held[i - 1]);
+        const QString cause = withHint(firstLine(held[ownWord ? i - 1 : i].text));
+        if (!causes.contains(cause))
+            causes << cause;
+    }
+    if (!causes.isEmpty())
+        return causes.join(QStringLiteral("; "));
+    for (const HeldMessage &m : held) {
+        if (m.category && std::strncmp(m.category, "qt.qpa", 6) == 0)
+            return withHint(firstLine(m.text));
     }
     return firstLine(fatal);
 }

@@ -6,6 +6,7 @@
 #include "ui_Unit1.h"
 #include "window/ChartDescription.h"
 #include "window/Form1Targets.h"
+#include "window/FormFont.h"
 #include "window/FrameFit.h"
 #include "window/Unit1Series.h"
 
@@ -15,15 +16,6 @@
 #include <QMenuBar>
 
 namespace {
-
-// The form's font is not installed here; where it is missing, take a sans
-// serif of the same metrics that has Cyrillic for the menu.
-void addFontFallbacks()
-{
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
-}
 
 void applyLayout(TChartValueList &values, const ValueListLayout &layout)
 {
@@ -37,7 +29,7 @@ void applyLayout(TChartValueList &values, const ValueListLayout &layout)
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
-    addFontFallbacks();
+    addFormFontFallbacks();
 
     Ui::Form1 ui;
     ui.setupUi(this);

@@ -168,6 +168,90 @@ class Image:
                     + chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
 
 
+def load_png(path):
+    """Reads an 8-bit, non-interlaced RGB or RGBA PNG (as the toolkit and the
+    Wayland compositor's screenshooter write them) into an Image; alpha is
+    dropped."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise HarnessError(f"{path} is not a PNG file")
+    pos, idat, header = 8, [], None
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if tag == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif tag == b"IDAT":
+            idat.append(body)
+        elif tag == b"IEND":
+            break
+    if header is None:
+        raise HarnessError(f"{path} has no header")
+    width, height, depth, colour, _, _, interlace = header
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace:
+        raise HarnessError(f"{path}: unsupported PNG (depth {depth}, colour type {colour}, "
+                           f"interlace {interlace})")
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * channels
+    previous = bytearray(stride)
+    out = bytearray(width * height * 4)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 0xFF
+        elif kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = previous[i]
+                c = previous[i - channels] if i >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        elif kind != 0:
+            raise HarnessError(f"{path}: bad PNG filter {kind} in row {y}")
+        row = y * width * 4
+        out[row + 2:row + width * 4:4] = line[0::channels]
+        out[row + 1:row + width * 4:4] = line[1::channels]
+        out[row:row + width * 4:4] = line[2::channels]
+        previous = line
+    return Image(0, 0, width, height, bytes(out))
+
+
+def find_image(haystack, needle):
+    """(x, y) where needle appears pixel for pixel inside haystack, or None.
+    Searches for needle's busiest row first, so plain rows do not match
+    everywhere."""
+    stride = needle.width * 4
+
+    def changes(r):
+        line = needle.data[r * stride:(r + 1) * stride]
+        return sum(line[i:i + 4] != line[i + 4:i + 8] for i in range(0, stride - 4, 4))
+
+    key = max(range(needle.height), key=changes)
+    pattern = needle.data[key * stride:(key + 1) * stride]
+    for y in range(key, haystack.height - needle.height + key + 1):
+        row = haystack.data[y * haystack.width * 4:(y + 1) * haystack.width * 4]
+        start = row.find(pattern)
+        while start >= 0:
+            x = start // 4
+            if start % 4 == 0 and x + needle.width <= haystack.width and \
+                    haystack.crop(x, y - key, needle.width, needle.height).data == needle.data:
+                return x, y - key
+            start = row.find(pattern, start + 1)
+    return None
+
+
 class Screen:
     """One xcb connection to a display, for fast captures of the root window."""
 

@@ -11,6 +11,8 @@
 #include "window/Form1Targets.h"
 #include "window/Unit1.h"
 
+#include "LoopWatchdog.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -588,8 +590,10 @@ void TestForm1::exceptionShownInMessageBox()
         }
     });
     closer.start(10);
+    const LoopWatchdog watchdog("the error box to show and close");
     form->N1->trigger(); // returns once the box is closed
 
+    QVERIFY2(!watchdog.fired(), watchdog.message());
     QCOMPARE(shown, QStringLiteral("out of window-system resources"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(boxParent, form.get());

@@ -4,6 +4,8 @@
 #include "window/Startup.h"
 #include "window/Unit1.h"
 
+#include "LoopWatchdog.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -44,6 +47,8 @@ void TestStartup::windowClosingEndsLoop()
 
     QPointer<TForm1> created;
     bool plotted = false;
+    const LoopWatchdog watchdog(closeBox ? "the close box to end the program"
+                                         : "\"Выход\" to end the program");
     const int code = runMainWindow([&] {
         auto form = std::make_unique<TForm1>();
         created = form.get();
@@ -58,6 +63,7 @@ void TestStartup::windowClosingEndsLoop()
         return form;
     });
 
+    QVERIFY2(!watchdog.fired(), watchdog.message());
     QCOMPARE(code, 0);
     QVERIFY(plotted);
     QVERIFY(created.isNull()); // freed with everything it owns
@@ -66,10 +72,12 @@ void TestStartup::windowClosingEndsLoop()
 void TestStartup::exceptionWhileStarting()
 {
     QStringList reported;
+    const LoopWatchdog watchdog("the start to give up");
     const int code = runMainWindow(
         []() -> std::unique_ptr<QWidget> { throw std::runtime_error("cannot create the window"); },
         [&](const QString &message) { reported << message; });
 
+    QVERIFY2(!watchdog.fired(), watchdog.message());
     QCOMPARE(code, 1);
     QCOMPARE(reported, QStringList {QStringLiteral("cannot create the window")});
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -87,42 +95,60 @@ void TestStartup::exceptionWhileStartingShowsBox()
     });
     closer.start(10);
 
+    const LoopWatchdog watchdog("the error box to show and close");
     const int code = runMainWindow([]() -> std::unique_ptr<QWidget> {
         auto form = std::make_unique<TForm1>();
         throw std::runtime_error("window system refused the form");
     });
 
+    QVERIFY2(!watchdog.fired(), watchdog.message());
     QCOMPARE(code, 1);
     QCOMPARE(shown, QStringLiteral("window system refused the form"));
 }
 
 void TestStartup::noDisplay_data()
 {
-    QTest::addColumn<QString>("display"); // empty: not set
-    QTest::addColumn<QString>("message");
+    // Variables set for the program on top of an environment without any
+    // display; "RUNTIME" stands for an empty runtime directory.
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("cause");
 
     QTest::newRow("DISPLAY not set")
-        << QString()
-        << "function-plots: cannot open a display: could not connect to display (DISPLAY is not "
-           "set)\n";
+        << QStringList() << "could not connect to display (DISPLAY is not set)";
     QTest::newRow("no server at DISPLAY")
-        << ":9876"
-        << "function-plots: cannot open a display: could not connect to display :9876\n";
+        << QStringList {QStringLiteral("DISPLAY=:9876")} << "could not connect to display :9876";
+    QTest::newRow("wayland without a compositor")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland"),
+                        QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
+        << "Failed to create wl_display (No such file or directory)";
+    QTest::newRow("no such platform plugin")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=nosuch")}
+        << "Could not find the Qt platform plugin \"nosuch\" in \"\"";
+    QTest::newRow("wayland, then xcb")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"),
+                        QStringLiteral("DISPLAY=:9876")}
+        << "Failed to create wl_display (No such file or directory); could not connect to "
+           "display :9876";
 }
 
 void TestStartup::noDisplay()
 {
-    QFETCH(QString, display);
-    QFETCH(QString, message);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, cause);
 
-    if (!display.isEmpty() && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X9876")))
+    if (settings.contains(QStringLiteral("DISPLAY=:9876"))
+        && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X9876")))
         QSKIP("an X server listens on :9876");
+    const QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                             "QT_QPA_PLATFORMTHEME"})
         env.remove(QString::fromLatin1(name));
-    if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString &setting : settings)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -130,7 +156,8 @@ void TestStartup::noDisplay()
     QVERIFY2(program.waitForFinished(30000), "the program hangs");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), message);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("function-plots: cannot open a display: ") + cause + u'\n');
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void seriesLifetime();
     void degenerateLayouts();
     void demoRender();
+    void rangeEndsOnOutermostPixels_data();
+    void rangeEndsOnOutermostPixels();
 };
 
 void tst_Chart::niceTicks_data()
@@ -971,6 +973,56 @@ void tst_Chart::demoRender()
         chart->setMarginTop(4);
     }
     save(QStringLiteral("charts-stored-settings.png"));
+}
+
+// The ends of each axis range map onto the plot area's outermost pixel
+// columns and rows: their ticks sit on them, and so does a curve that runs
+// along the range's ends.
+void tst_Chart::rangeEndsOnOutermostPixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Chart1") << QSize(225, 197);
+    QTest::newRow("even") << QSize(300, 200);
+    QTest::newRow("odd") << QSize(301, 201);
+}
+
+void tst_Chart::rangeEndsOnOutermostPixels()
+{
+    QFETCH(QSize, size);
+    StoredChart c(size, QStringLiteral("Chart1"));
+    c.chart.setLegendVisible(false);
+    for (const auto &[x, y] : {std::pair {0.0, 1.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, 1.0}})
+        c.series.addXY(x, y);
+    QCOMPARE(c.chart.bottomAxis()->minimum(), 0.0);
+    QCOMPARE(c.chart.bottomAxis()->maximum(), 10.0);
+    QCOMPARE(c.chart.leftAxis()->labelValues().first(), 0.0);
+    QCOMPARE(c.chart.leftAxis()->labelValues().last(), 1.0);
+    QCOMPARE(c.chart.bottomAxis()->labelValues().last(), 10.0);
+    const QImage image = render(c.chart);
+    const QRect plot = c.chart.plotRect();
+    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+    const auto at = [](int x, int y) -> QByteArray {
+        return QByteArray::number(x) + ',' + QByteArray::number(y);
+    };
+
+    // Bottom-axis ticks hang below the axis line, left-axis ticks left of it.
+    const int belowAxis = plot.bottom() + 3;
+    for (int column : {plot.left(), plot.right()}) {
+        QVERIFY2(image.pixel(column, belowAxis) == axis, at(column, belowAxis).constData());
+        for (int beside : {column - 1, column + 1})
+            QVERIFY2(image.pixel(beside, belowAxis) != axis, at(beside, belowAxis).constData());
+    }
+    const int leftOfAxis = plot.left() - 3;
+    for (int row : {plot.top(), plot.bottom()}) {
+        QVERIFY2(image.pixel(leftOfAxis, row) == axis, at(leftOfAxis, row).constData());
+        for (int beside : {row - 1, row + 1})
+            QVERIFY2(image.pixel(leftOfAxis, beside) != axis, at(leftOfAxis, beside).constData());
+    }
+    // The curve along the bottom row and the right column, corners aside.
+    for (int x = plot.left() + 1; x < plot.right(); ++x)
+        QVERIFY2(isRed(image.pixel(x, plot.bottom())), at(x, plot.bottom()).constData());
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+        QVERIFY2(isRed(image.pixel(plot.right(), y)), at(plot.right(), y).constData());
 }
 
 QTEST_MAIN(tst_Chart)

@@ -90,15 +90,17 @@ int rowOf(double y)
 // Adds \a ys as the points of pixel column \a c, spread left to right across
 // the middle of the column (the outermost columns only on their inner half,
 // so every point stays inside the view).
+// With \a xMultiplier -1 the stored X are negated, so that the points are
+// shown in the same places but visited from right to left.
 void addColumn(TFastLineSeries &s, int c, const std::vector<double> &ys,
-               const QColor &color = QColor())
+               const QColor &color = QColor(), double xMultiplier = 1)
 {
     const double lo = c == 0 ? 0 : -0.3;
     const double hi = c == kGridColumns - 1 ? 0 : 0.3;
     const std::size_t k = ys.size();
     for (std::size_t m = 0; m < k; ++m) {
         const double f = k == 1 ? 0.5 : double(m) / double(k - 1);
-        s.addXY(c + lo + (hi - lo) * f, ys[m], QString(), color);
+        s.addXY(xMultiplier * (c + lo + (hi - lo) * f), ys[m], QString(), color);
     }
 }
 
@@ -575,17 +577,22 @@ void tst_FastLineSeries::denseColumnsKeepTheirExtremes_data()
 void tst_FastLineSeries::denseColumnsKeepTheirExtremes()
 {
     QFETCH(std::vector<double>, column);
-    TFastLineSeries s;
-    s.setLinePen(QPen(Qt::red, 0));
-    for (int c = 0; c < kGridColumns; ++c)
-        addColumn(s, c, column);
-    const QImage img = render(s, kGridSize, kRaisedGrid);
     const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
-    for (int c = 0; c < kGridColumns; ++c) {
-        const auto [top, bottom] = inkExtent(img, c);
-        const QByteArray message = "column " + QByteArray::number(c) + ": rows "
-            + QByteArray::number(top) + ".." + QByteArray::number(bottom);
-        QVERIFY2(top == rowOf(*hi) && bottom == rowOf(*lo), message.constData());
+    // Left to right, and mirrored by the X multiplier: right to left.
+    for (const double multiplier : {1.0, -1.0}) {
+        TFastLineSeries s;
+        s.setLinePen(QPen(Qt::red, 0));
+        s.xValues()->setMultiplier(multiplier);
+        for (int c = 0; c < kGridColumns; ++c)
+            addColumn(s, c, column, QColor(), multiplier);
+        const QImage img = render(s, kGridSize, kRaisedGrid);
+        for (int c = 0; c < kGridColumns; ++c) {
+            const auto [top, bottom] = inkExtent(img, c);
+            const QByteArray message = "multiplier " + QByteArray::number(multiplier) + ", column "
+                + QByteArray::number(c) + ": rows " + QByteArray::number(top) + ".."
+                + QByteArray::number(bottom);
+            QVERIFY2(top == rowOf(*hi) && bottom == rowOf(*lo), message.constData());
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 # Cross-builds plots/ and sample_check (tests/plots/cross) with the toolchain
 # file, runs the check under the toolchain's emulator against the reference
 # bit patterns of the build host, and fails on any difference. Without the
-# cross compiler or the emulator it says so and the test counts as skipped.
+# cross compiler, the emulator or Boost's headers it says so and the test
+# counts as skipped.
 foreach(var FP_SOURCE_DIR FP_CROSS_DIR FP_TOOLCHAIN FP_REFERENCE)
     if(NOT ${var})
         message(FATAL_ERROR "CrossCheck.cmake: ${var} is not set")
@@ -18,6 +19,10 @@ list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator_name)
 find_program(emulator ${emulator_name})
 if(NOT cross_compiler OR NOT emulator)
     message("cross check skipped: ${CMAKE_CXX_COMPILER} or ${emulator_name} is not installed")
+    return()
+endif()
+if(NOT FP_HOST_BOOST_INCLUDE)
+    message("cross check skipped: the build host has no Boost headers (libboost-dev)")
     return()
 endif()
 

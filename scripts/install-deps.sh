@@ -8,9 +8,16 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils)
-test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}")
+test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}"
+           libboost-dev g++-aarch64-linux-gnu qemu-user-static gcovr)
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# Where long double is not the x87 format the sample sets need Boost's
+# header-only multiprecision floats.
+case "$(dpkg --print-architecture)" in
+    amd64|i386) ;;
+    *) build_pkgs+=(libboost-dev) ;;
+esac
 bench_pkgs=(libbenchmark-dev libqcustomplot-dev "${x_pkgs[@]}")
 
 groups=("$@")

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void seriesLifetime();
     void degenerateLayouts();
     void demoRender();
+    void rangeEndsOnOutermostPixels_data();
+    void rangeEndsOnOutermostPixels();
 };
 
 void tst_Chart::niceTicks_data()
@@ -971,6 +973,97 @@ void tst_Chart::demoRender()
         chart->setMarginTop(4);
     }
     save(QStringLiteral("charts-stored-settings.png"));
+}
+
+// The ends of each axis range map onto the plot area's outermost pixel
+// columns and rows: their ticks sit on them, and so does a curve that runs
+// along the range's ends.
+void tst_Chart::rangeEndsOnOutermostPixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("view3D");
+    QTest::newRow("Chart1") << QSize(225, 197) << true;
+    QTest::newRow("even") << QSize(300, 200) << true;
+    QTest::newRow("odd") << QSize(301, 201) << true;
+    QTest::newRow("odd, flat") << QSize(301, 201) << false;
+}
+
+void tst_Chart::rangeEndsOnOutermostPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, view3D);
+    StoredChart c(size, QStringLiteral("Chart1"));
+    c.chart.setLegendVisible(false);
+    c.chart.setView3D(view3D);
+    for (const auto &[x, y] : {std::pair {0.0, 1.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, 1.0}})
+        c.series.addXY(x, y);
+    QCOMPARE(c.chart.bottomAxis()->minimum(), 0.0);
+    QCOMPARE(c.chart.bottomAxis()->maximum(), 10.0);
+    QCOMPARE(c.chart.leftAxis()->labelValues().first(), 0.0);
+    QCOMPARE(c.chart.leftAxis()->labelValues().last(), 1.0);
+    QCOMPARE(c.chart.bottomAxis()->labelValues().last(), 10.0);
+    const QImage image = render(c.chart);
+    const QRect plot = c.chart.plotRect();
+    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+    const auto at = [](int x, int y) -> QByteArray {
+        return QByteArray::number(x) + ',' + QByteArray::number(y);
+    };
+
+    // Bottom-axis ticks hang below the axis line, left-axis ticks left of it.
+    const int belowAxis = plot.bottom() + 3;
+    for (int column : {plot.left(), plot.right()}) {
+        QVERIFY2(image.pixel(column, belowAxis) == axis, at(column, belowAxis).constData());
+        for (int beside : {column - 1, column + 1})
+            QVERIFY2(image.pixel(beside, belowAxis) != axis, at(beside, belowAxis).constData());
+    }
+    const int leftOfAxis = plot.left() - 3;
+    for (int row : {plot.top(), plot.bottom()}) {
+        QVERIFY2(image.pixel(leftOfAxis, row) == axis, at(leftOfAxis, row).constData());
+        for (int beside : {row - 1, row + 1})
+            QVERIFY2(image.pixel(leftOfAxis, beside) != axis, at(leftOfAxis, beside).constData());
+    }
+    // Inside, the grid continues the ticks on the back wall, moved up and
+    // right by the depth: each grid column is dotted, its neighbours are
+    // blank but where the grid rows cross them.
+    const int dp = c.chart.depth3D();
+    const QRect back = c.chart.backWallRect().adjusted(1, 1, -1, -1);
+    const QRgb grid = qRgb(128, 128, 128);
+    QList<int> gridColumns;
+    QList<int> gridRows;
+    for (int x = plot.left() + 1; x < plot.right(); ++x)
+        if (image.pixel(x, belowAxis) == axis)
+            gridColumns.append(x + dp);
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+        if (image.pixel(leftOfAxis, y) == axis)
+            gridRows.append(y - dp);
+    QVERIFY(!gridColumns.isEmpty() && !gridRows.isEmpty());
+    const auto greyInColumn = [&](int x) {
+        int n = 0;
+        for (int y = back.top(); y <= back.bottom(); ++y)
+            n += !gridRows.contains(y) && image.pixel(x, y) == grid ? 1 : 0;
+        return n;
+    };
+    const auto greyInRow = [&](int y) {
+        int n = 0;
+        for (int x = back.left(); x <= back.right(); ++x)
+            n += !gridColumns.contains(x) && image.pixel(x, y) == grid ? 1 : 0;
+        return n;
+    };
+    for (int x : gridColumns) {
+        QVERIFY2(greyInColumn(x) > 0, at(x, back.top()).constData());
+        QVERIFY2(greyInColumn(x - 1) == 0 && greyInColumn(x + 1) == 0,
+                 at(x, back.top()).constData());
+    }
+    for (int y : gridRows) {
+        QVERIFY2(greyInRow(y) > 0, at(back.left(), y).constData());
+        QVERIFY2(greyInRow(y - 1) == 0 && greyInRow(y + 1) == 0, at(back.left(), y).constData());
+    }
+
+    // The curve along the bottom row and the right column, corners aside.
+    for (int x = plot.left() + 1; x < plot.right(); ++x)
+        QVERIFY2(isRed(image.pixel(x, plot.bottom())), at(x, plot.bottom()).constData());
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+        QVERIFY2(isRed(image.pixel(plot.right(), y)), at(plot.right(), y).constData());
 }
 
 QTEST_MAIN(tst_Chart)

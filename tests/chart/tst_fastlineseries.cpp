@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -24,6 +25,12 @@ struct Range
     double xMin, xMax, yMin, yMax;
 };
 
+// The one call of the series' draw in these tests: \a r maps onto \a area.
+void drawSeries(const TFastLineSeries &series, QPainter &painter, const QRectF &area, Range r)
+{
+    series.draw(painter, area, r.xMin, r.xMax, r.yMin, r.yMax);
+}
+
 // Values map onto pixel centres, as the chart maps them.
 QImage render(const TFastLineSeries &series, QSize size, Range r, qreal dpr = 1)
 {
@@ -31,8 +38,7 @@ QImage render(const TFastLineSeries &series, QSize size, Range r, qreal dpr = 1)
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter p(&image);
-    series.draw(p, QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r.xMin, r.xMax, r.yMin,
-                r.yMax);
+    drawSeries(series, p, QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r);
     p.end();
     return image;
 }
@@ -64,6 +70,59 @@ double noisySine(std::size_t i, std::size_t n)
     return std::sin(12 * t) + 0.3 * std::sin(double(i) * 0.7) * std::cos(double(i) * 0.013);
 }
 
+// A 41 x 21 pixel plot whose view puts x = c on the centre of pixel column c
+// and y = 1 - r / 20 on the centre of row r.
+constexpr int kGridColumns = 41;
+constexpr int kGridRows = 21;
+constexpr Range kGrid {0, kGridColumns - 1, 0, 1};
+const QSize kGridSize(kGridColumns, kGridRows);
+// The same grid with every y a fifth of a pixel above its row's centre. Qt's
+// aliased lines, which dense series are drawn with, leave out the pixel of a
+// peak that lies exactly on a pixel centre (or below it); just above it the
+// peak's pixel is unambiguous.
+constexpr Range kRaisedGrid {0, kGridColumns - 1, -0.01, 0.99};
+
+int rowOf(double y)
+{
+    return int(std::lround((1 - y) * (kGridRows - 1)));
+}
+
+// Adds \a ys as the points of pixel column \a c, spread left to right across
+// the middle of the column (the outermost columns only on their inner half,
+// so every point stays inside the view).
+// With \a xMultiplier -1 the stored X are negated, so that the points are
+// shown in the same places but visited from right to left.
+void addColumn(TFastLineSeries &s, int c, const std::vector<double> &ys,
+               const QColor &color = QColor(), double xMultiplier = 1)
+{
+    const double lo = c == 0 ? 0 : -0.3;
+    const double hi = c == kGridColumns - 1 ? 0 : 0.3;
+    const std::size_t k = ys.size();
+    for (std::size_t m = 0; m < k; ++m) {
+        const double f = k == 1 ? 0.5 : double(m) / double(k - 1);
+        s.addXY(xMultiplier * (c + lo + (hi - lo) * f), ys[m], QString(), color);
+    }
+}
+
+// Topmost and bottommost inked rows of column x, or (-1, -1) when it is blank.
+std::pair<int, int> inkExtent(const QImage &image, int x)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (isWhite(image.pixel(x, y)))
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return {top, bottom};
+}
+
+QByteArray where(int x, int y)
+{
+    return QByteArray::number(x) + ',' + QByteArray::number(y);
+}
 } // namespace
 
 class tst_FastLineSeries : public QObject
@@ -88,6 +147,17 @@ private Q_SLOTS:
     void changedEmittedOncePerChange();
     void reductionMatchesFullPolyline_data();
     void reductionMatchesFullPolyline();
+    void denseColumnsKeepTheirExtremes_data();
+    void denseColumnsKeepTheirExtremes();
+    void denseBreaksAtColumnEdges_data();
+    void denseBreaksAtColumnEdges();
+    void denseColourChangesAtColumnEdges_data();
+    void denseColourChangesAtColumnEdges();
+    void unorderedXDrawnInArrivalOrder_data();
+    void unorderedXDrawnInArrivalOrder();
+    void extremesLandOnOutermostPixels_data();
+    void extremesLandOnOutermostPixels();
+    void chartPinsExtremesOnPlotEdges();
     void chartLifetime();
     void drawnByChart();
 };
@@ -358,7 +428,7 @@ void tst_FastLineSeries::extremeValues()
         QImage img(120, 80, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        s.draw(p, QRectF(20.5, 10.5, 79, 59), v.xMin, v.xMax, v.yMin, v.yMax);
+        drawSeries(s, p, QRectF(20.5, 10.5, 79, 59), v);
         p.end();
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -486,6 +556,285 @@ void tst_FastLineSeries::reductionMatchesFullPolyline()
     QVERIFY2(ink > 1000, "the reference shows no curve");
     QVERIFY2(differ <= 40,
              qPrintable(QStringLiteral("%1 of %2 curve pixels differ").arg(differ).arg(ink)));
+}
+
+// More points than pixel columns, two to five in each: every column must
+// still reach the lowest and the highest of its own points, whichever of them
+// comes first or last in the column.
+void tst_FastLineSeries::denseColumnsKeepTheirExtremes_data()
+{
+    QTest::addColumn<std::vector<double>>("column");
+    QTest::newRow("two, low then high") << std::vector<double> {0, 1};
+    QTest::newRow("two, high then low") << std::vector<double> {1, 0};
+    QTest::newRow("three, highest inside") << std::vector<double> {0.5, 1, 0.5};
+    QTest::newRow("three, lowest inside") << std::vector<double> {0.5, 0, 0.5};
+    QTest::newRow("four, low then high inside") << std::vector<double> {0.5, 0, 1, 0.5};
+    QTest::newRow("four, high then low inside") << std::vector<double> {0.5, 1, 0, 0.5};
+    QTest::newRow("five, extremes beside the ends") << std::vector<double> {0.5, 1, 0.5, 0, 0.5};
+    QTest::newRow("six, extremes at the ends") << std::vector<double> {0, 0.3, 0.6, 0.2, 0.9, 1};
+}
+
+void tst_FastLineSeries::denseColumnsKeepTheirExtremes()
+{
+    QFETCH(std::vector<double>, column);
+    const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+    // Left to right, and mirrored by the X multiplier: right to left.
+    for (const double multiplier : {1.0, -1.0}) {
+        TFastLineSeries s;
+        s.setLinePen(QPen(Qt::red, 0));
+        s.xValues()->setMultiplier(multiplier);
+        for (int c = 0; c < kGridColumns; ++c)
+            addColumn(s, c, column, QColor(), multiplier);
+        const QImage img = render(s, kGridSize, kRaisedGrid);
+        for (int c = 0; c < kGridColumns; ++c) {
+            const auto [top, bottom] = inkExtent(img, c);
+            const QByteArray message = "multiplier " + QByteArray::number(multiplier) + ", column "
+                + QByteArray::number(c) + ": rows " + QByteArray::number(top) + ".."
+                + QByteArray::number(bottom);
+            QVERIFY2(top == rowOf(*hi) && bottom == rowOf(*lo), message.constData());
+        }
+    }
+}
+
+// A non-finite Y as the first or last point of a column, or a whole column of
+// them: the line stops at the point before and starts again at the point after.
+void tst_FastLineSeries::denseBreaksAtColumnEdges_data()
+{
+    QTest::addColumn<std::vector<double>>("column20");
+    QTest::addColumn<QList<QPoint>>("blank");
+    QTest::addColumn<QList<QPoint>>("inked");
+
+    // Every other column runs low then high.
+    const QList<QPoint> neighbours {{19, 0}, {19, 20}, {21, 0}, {21, 20}};
+    QList<QPoint> wholeColumn;
+    for (int y = 0; y < kGridRows; ++y)
+        wholeColumn.append({20, y});
+    QTest::newRow("whole column") << std::vector<double> {kNaN, kNaN} << wholeColumn << neighbours;
+    QTest::newRow("first of its column")
+        << std::vector<double> {kNaN, 1} << QList<QPoint> {{20, 15}, {20, 20}}
+        << (neighbours + QList<QPoint> {{20, 0}});
+    QTest::newRow("last of its column")
+        << std::vector<double> {0, kNaN} << QList<QPoint> {{20, 0}, {20, 5}}
+        << (neighbours + QList<QPoint> {{20, 20}});
+}
+
+void tst_FastLineSeries::denseBreaksAtColumnEdges()
+{
+    QFETCH(std::vector<double>, column20);
+    QFETCH(QList<QPoint>, blank);
+    QFETCH(QList<QPoint>, inked);
+    TFastLineSeries s;
+    s.setLinePen(QPen(Qt::red, 0));
+    for (int c = 0; c < kGridColumns; ++c)
+        addColumn(s, c, c == 20 ? column20 : std::vector<double> {0, 1});
+    const QImage img = render(s, kGridSize, kRaisedGrid);
+    for (const QPoint &p : blank)
+        QVERIFY2(isWhite(img.pixel(p)), QByteArray("ink at " + where(p.x(), p.y())).constData());
+    for (const QPoint &p : inked)
+        QVERIFY2(!isWhite(img.pixel(p)),
+                 QByteArray("no ink at " + where(p.x(), p.y())).constData());
+}
+
+// Blue points in columns [firstBlue, lastBlue] of a dense low-high zigzag.
+// A point's colour is that of the segment ending at it, so the colour changes
+// at column edges, where the reduction splits its columns.
+void tst_FastLineSeries::denseColourChangesAtColumnEdges_data()
+{
+    QTest::addColumn<int>("firstBlue");
+    QTest::addColumn<int>("lastBlue");
+    QTest::newRow("from a column on") << 20 << kGridColumns - 1;
+    QTest::newRow("one column") << 20 << 20;
+    QTest::newRow("up to a column") << 0 << 20;
+    QTest::newRow("first column") << 0 << 0;
+    QTest::newRow("last column") << kGridColumns - 1 << kGridColumns - 1;
+}
+
+void tst_FastLineSeries::denseColourChangesAtColumnEdges()
+{
+    QFETCH(int, firstBlue);
+    QFETCH(int, lastBlue);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    TFastLineSeries s;
+    s.setLinePen(QPen(Qt::red, 0));
+    for (int c = 0; c < kGridColumns; ++c)
+        addColumn(s, c, {0, 1}, c >= firstBlue && c <= lastBlue ? QColor(blue) : QColor());
+    const QImage img = render(s, kGridSize, kRaisedGrid);
+
+    auto count = [&img](int x, QRgb rgb) {
+        int n = 0;
+        for (int y = 0; y < kGridRows; ++y)
+            n += (img.pixel(x, y) & 0xffffff) == (rgb & 0xffffff) ? 1 : 0;
+        return n;
+    };
+    for (int c = 0; c < kGridColumns; ++c) {
+        const auto [top, bottom] = inkExtent(img, c);
+        QVERIFY2(top == 0 && bottom == kGridRows - 1,
+                 qPrintable(QStringLiteral("column %1: rows %2..%3").arg(c).arg(top).arg(bottom)));
+        // Columns whose every segment is red or blue; the one before the blue
+        // run, and the last blue one when red follows, hold both.
+        const bool allRed = c < firstBlue - 1 || c > lastBlue;
+        const bool allBlue = c >= firstBlue && (c < lastBlue || c == kGridColumns - 1);
+        const QByteArray message = "column " + QByteArray::number(c) + ": "
+            + QByteArray::number(count(c, red)) + " red, " + QByteArray::number(count(c, blue))
+            + " blue";
+        if (allRed)
+            QVERIFY2(count(c, red) == kGridRows, message.constData());
+        if (allBlue && c <= lastBlue)
+            QVERIFY2(count(c, blue) == kGridRows, message.constData());
+    }
+    // The blue run starts at its first low point, and the segment into it,
+    // half in the column before, is blue too.
+    QCOMPARE(img.pixel(firstBlue, kGridRows - 1) & 0xffffff, blue & 0xffffff);
+    if (firstBlue > 0)
+        QVERIFY2(count(firstBlue - 1, blue) > 0, "the segment into the blue run is not blue");
+}
+
+// With X order "none" the points are joined in the order they came, X going
+// back and forth; neither the visible range nor the reduction may assume
+// ascending X.
+void tst_FastLineSeries::unorderedXDrawnInArrivalOrder_data()
+{
+    QTest::addColumn<std::vector<QPointF>>("points");
+    QTest::addColumn<QList<QRect>>("lines");
+
+    QTest::newRow("sparse, out of the view to the right and back")
+        << std::vector<QPointF> {{30, 0}, {100, 0}, {100, 1}, {10, 1}}
+        << QList<QRect> {QRect(30, 20, 11, 1), QRect(10, 0, 31, 1)};
+    QTest::newRow("sparse, out of the view to the left and back")
+        << std::vector<QPointF> {{10, 0}, {-100, 0}, {-100, 1}, {30, 1}}
+        << QList<QRect> {QRect(0, 20, 11, 1), QRect(0, 0, 31, 1)};
+    // Dense: the turns lie outside the view, the rows a fifth of a pixel
+    // above their centres.
+    std::vector<QPointF> outAndBack;
+    for (int i = 0; i <= 200; ++i)
+        outAndBack.emplace_back(-5 + i * 0.25, 0);
+    for (int i = 200; i >= 0; --i)
+        outAndBack.emplace_back(-5 + i * 0.25, 1);
+    QTest::newRow("dense, out along the bottom and back along the top")
+        << outAndBack << QList<QRect> {QRect(0, 20, 41, 1), QRect(0, 0, 41, 1)};
+    std::vector<QPointF> sweeps;
+    for (int sweep = 0; sweep < 4; ++sweep)
+        for (int i = 0; i <= 200; ++i)
+            sweeps.emplace_back(sweep % 2 == 0 ? -5 + i * 0.25 : 45 - i * 0.25, sweep < 2 ? 0 : 1);
+    QTest::newRow("dense, back and forth twice on each of two rows")
+        << sweeps << QList<QRect> {QRect(0, 20, 41, 1), QRect(0, 0, 41, 1)};
+}
+
+void tst_FastLineSeries::unorderedXDrawnInArrivalOrder()
+{
+    QFETCH(std::vector<QPointF>, points);
+    QFETCH(QList<QRect>, lines);
+    TFastLineSeries s;
+    s.xValues()->setOrder(TChartValueList::loNone);
+    for (const QPointF &p : points)
+        s.addXY(p.x(), p.y());
+    const bool dense = points.size() > std::size_t(kGridColumns);
+    const QImage img = render(s, kGridSize, dense ? kRaisedGrid : kGrid);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            bool onLine = false;
+            for (const QRect &r : lines)
+                onLine = onLine || r.contains(x, y);
+            if (onLine)
+                QVERIFY2(!isWhite(img.pixel(x, y)),
+                         QByteArray("no ink at " + where(x, y)).constData());
+            else
+                QVERIFY2(isWhite(img.pixel(x, y)), QByteArray("ink at " + where(x, y)).constData());
+        }
+}
+
+// The view's ends map onto the centres of the outermost pixel columns and
+// rows: a frame drawn along them lies wholly on the plot's edge pixels, in the
+// full colour of the pen, whatever its width or the device pixel ratio.
+void tst_FastLineSeries::extremesLandOnOutermostPixels_data()
+{
+    QTest::addColumn<bool>("dense");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("sparse") << false << qreal(1) << qreal(1);
+    QTest::newRow("sparse, pen width 2") << false << qreal(2) << qreal(1);
+    QTest::newRow("sparse, ratio 2") << false << qreal(1) << qreal(2);
+    QTest::newRow("dense") << true << qreal(1) << qreal(1);
+    QTest::newRow("dense, pen width 2") << true << qreal(2) << qreal(1);
+    QTest::newRow("dense, ratio 2") << true << qreal(1) << qreal(2);
+}
+
+void tst_FastLineSeries::extremesLandOnOutermostPixels()
+{
+    QFETCH(bool, dense);
+    QFETCH(qreal, width);
+    QFETCH(qreal, dpr);
+    // One series along each edge, from corner to corner.
+    const QLineF edges[] = {{0, 0, 40, 0}, {0, 1, 40, 1}, {0, 0, 0, 1}, {40, 0, 40, 1}};
+    const int steps = dense ? 640 : 1;
+    QImage img(kGridSize * dpr, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const QRectF area(0.5, 0.5, kGridColumns - 1, kGridRows - 1);
+    for (const QLineF &edge : edges) {
+        TFastLineSeries s;
+        s.setLinePen(QPen(Qt::red, width));
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF at = edge.pointAt(double(i) / steps);
+            s.addXY(at.x(), at.y());
+        }
+        drawSeries(s, p, area, kGrid);
+    }
+    p.end();
+
+    const auto d = int(dpr);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int lx = x / d;
+            const int ly = y / d;
+            if (lx == 0 || ly == 0 || lx == kGridColumns - 1 || ly == kGridRows - 1)
+                QVERIFY2(img.pixel(x, y) == qRgb(255, 0, 0),
+                         QByteArray("not red at " + where(x, y)).constData());
+            else if (lx > 1 && ly > 1 && lx < kGridColumns - 2 && ly < kGridRows - 2)
+                QVERIFY2(isWhite(img.pixel(x, y)), QByteArray("ink at " + where(x, y)).constData());
+        }
+}
+
+// Through the chart: a series spanning exactly its automatic axis ranges
+// lies on the plot area's outermost rows and columns.
+void tst_FastLineSeries::chartPinsExtremesOnPlotEdges()
+{
+    for (const QSize size : {QSize(300, 200), QSize(225, 197), QSize(301, 201)}) {
+        TChart chart;
+        chart.resize(size);
+        chart.setLegendVisible(false);
+        TFastLineSeries s;
+        s.setParentChart(&chart);
+        s.addXY(0, 1);
+        s.addXY(0, 0);
+        s.addXY(10, 0);
+        s.addXY(10, 1);
+        QImage img(chart.size(), QImage::Format_RGB32);
+        chart.render(&img);
+        const QRect plot = chart.plotRect();
+        const QByteArray at
+            = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + ": ";
+        auto red = [&img](int x, int y) {
+            const QColor c(img.pixel(x, y));
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        };
+        // The corners, where the line turns, are only partly covered.
+        for (int x = plot.left() + 1; x < plot.right(); ++x)
+            QVERIFY2(
+                red(x, plot.bottom()),
+                QByteArray(at + "bottom row not red at " + where(x, plot.bottom())).constData());
+        for (int y = plot.top(); y < plot.bottom(); ++y) {
+            QVERIFY2(
+                red(plot.left(), y),
+                QByteArray(at + "left column not red at " + where(plot.left(), y)).constData());
+            QVERIFY2(
+                red(plot.right(), y),
+                QByteArray(at + "right column not red at " + where(plot.right(), y)).constData());
+        }
+        s.setParentChart(nullptr);
+    }
 }
 
 void tst_FastLineSeries::chartLifetime()

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPluginLoader>
@@ -375,6 +376,11 @@ void TestDesignerPlugin::formMatchesCompiled()
     QCOMPARE(charts, 3);
 
     applyFormProperties(*loaded);
+    // The main window's layout places the menu bar and the client area; the
+    // geometry a form file records for them is only what the layout gave them
+    // when the file was saved (Designer writes its own menu bar's height).
+    compiled.layout()->activate();
+    loaded->layout()->activate();
     const QStringList differences = formDifferences(compiled, *loaded);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }

@@ -6,6 +6,7 @@
 // real-Designer script passes the copy Designer saved.
 
 #include "chart/TChart.h"
+#include "ui_DesignerValues.h"
 #include "window/Unit1.h"
 
 #include <QAction>
@@ -263,6 +264,7 @@ private Q_SLOTS:
     void chartPropertiesAreEditable();
     void formMatchesCompiled();
     void comparisonCatchesDifference();
+    void designerSpellingMatchesCompiled();
     void cleanupTestCase();
 
 private:
@@ -408,6 +410,32 @@ void TestDesignerPlugin::comparisonCatchesDifference()
              qPrintable(differences.join(QLatin1Char('\n'))));
     QVERIFY2(mentions(QStringLiteral("Form1.fontPixelSize")),
              qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+void TestDesignerPlugin::designerSpellingMatchesCompiled()
+{
+    QWidget compiled;
+    Ui::DesignerValues ui;
+    ui.setupUi(&compiled);
+
+    // The fixture changes every setting of the chart's own, so a setting
+    // added later must be added to it.
+    TChart defaults;
+    const QMetaObject &meta = TChart::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        QVERIFY2(!sameValue(property, property.read(ui.Chart), property.read(&defaults)),
+                 qPrintable(QStringLiteral("DesignerValues.ui leaves %1 at its default")
+                                .arg(QLatin1String(property.name()))));
+    }
+
+    QFile file(QStringLiteral(FP_DESIGNER_VALUES_UI));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QString error;
+    std::unique_ptr<QWidget> loaded = loadWithUiLoader(file, &error);
+    QVERIFY2(loaded, qPrintable(error));
+    const QStringList differences = formDifferences(compiled, *loaded);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDesignerPlugin)

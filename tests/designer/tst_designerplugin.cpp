@@ -2,8 +2,9 @@
 // Unit1.ui read at run time through it, which must give the very form the
 // program compiles from the same file.
 //
-// The form file is window/Unit1.ui unless FP_FORM_UI names another one; the
-// real-Designer script passes the copy Designer saved.
+// The forms read are window/Unit1.ui and DesignerValues.ui unless FP_FORM_UI
+// and FP_VALUES_UI name other files: the real-Designer script passes the
+// copies Designer saved.
 
 #include "chart/TChart.h"
 #include "ui_DesignerValues.h"
@@ -40,10 +41,20 @@ QString pluginDir()
     return QFileInfo(pluginFile()).absolutePath();
 }
 
-QString formFile()
+QString formFile(const char *variable, const char *fallback)
 {
-    const QString given = qEnvironmentVariable("FP_FORM_UI");
-    return given.isEmpty() ? QStringLiteral(FP_UNIT1_UI) : given;
+    const QString given = qEnvironmentVariable(variable);
+    return given.isEmpty() ? QString::fromUtf8(fallback) : given;
+}
+
+QString unit1File()
+{
+    return formFile("FP_FORM_UI", FP_UNIT1_UI);
+}
+
+QString valuesFile()
+{
+    return formFile("FP_VALUES_UI", FP_DESIGNER_VALUES_UI);
 }
 
 std::unique_ptr<QWidget> loadWithUiLoader(QIODevice &device, QString *error)
@@ -57,9 +68,9 @@ std::unique_ptr<QWidget> loadWithUiLoader(QIODevice &device, QString *error)
     return form;
 }
 
-std::unique_ptr<QWidget> loadFormFile(QString *error)
+std::unique_ptr<QWidget> loadFormFile(const QString &path, QString *error)
 {
-    QFile file(formFile());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return {};
@@ -367,7 +378,7 @@ void TestDesignerPlugin::formMatchesCompiled()
     // font, which the loaded form's text must be measured with too.
     TForm1 compiled;
     QString error;
-    std::unique_ptr<QWidget> loaded = loadFormFile(&error);
+    std::unique_ptr<QWidget> loaded = loadFormFile(unit1File(), &error);
     QVERIFY2(loaded, qPrintable(error));
 
     // The charts are live TCharts from the plugin, not placeholders.
@@ -391,7 +402,7 @@ void TestDesignerPlugin::comparisonCatchesDifference()
 {
     TForm1 compiled;
     QString error;
-    std::unique_ptr<QWidget> loaded = loadFormFile(&error);
+    std::unique_ptr<QWidget> loaded = loadFormFile(unit1File(), &error);
     QVERIFY2(loaded, qPrintable(error));
     applyFormProperties(*loaded);
 
@@ -429,10 +440,8 @@ void TestDesignerPlugin::designerSpellingMatchesCompiled()
                                 .arg(QLatin1String(property.name()))));
     }
 
-    QFile file(QStringLiteral(FP_DESIGNER_VALUES_UI));
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QString error;
-    std::unique_ptr<QWidget> loaded = loadWithUiLoader(file, &error);
+    std::unique_ptr<QWidget> loaded = loadFormFile(valuesFile(), &error);
     QVERIFY2(loaded, qPrintable(error));
     const QStringList differences = formDifferences(compiled, *loaded);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Unit1.ui in the real Qt Designer: starts Xvfb with openbox, opens a copy
-of the form in Designer with the chart plugin on its plugin path, checks by
-pixels that the charts are live (their pale 3-D left walls are drawn, which
-no placeholder widget draws), selects one chart, saves the form with Ctrl+S
-and runs the form comparison of tst_designerplugin on the file Designer
-wrote, so a property Designer drops on saving fails the test.
+"""Forms in the real Qt Designer: starts Xvfb with openbox and opens a copy
+of each form in Designer with the chart plugin on its plugin path; checks by
+pixels that the charts are live (they draw colours only a TChart draws, no
+placeholder widget), saves the form with Ctrl+S, and runs the form
+comparisons of tst_designerplugin on the files Designer wrote, so a property
+Designer drops or misspells on saving fails the test. The forms are Unit1.ui
+and DesignerValues.ui, a chart with every setting changed.
 
-Usage: designer_test.py DESIGNER PLUGIN_ROOT TST_DESIGNERPLUGIN FORM_UI ARTIFACT_DIR
+Usage: designer_test.py DESIGNER PLUGIN_ROOT TST_DESIGNERPLUGIN UNIT1_UI VALUES_UI ARTIFACT_DIR
   PLUGIN_ROOT is the folder whose designer/ subfolder holds the plugin.
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or no Designer here).
 """
@@ -22,13 +23,15 @@ import xharness as xh  # noqa: E402
 
 SKIPPED = 77
 STEP_TIMEOUT = 60  # seconds; Designer starts slowly on a loaded machine
-LEFT_WALL = (255, 255, 192)  # TChart's default left wall (Chart1 and Chart3)
-WALL_MIN = 800
+# A colour each form's charts paint over a large area, and how many pixels of
+# it live charts show at least: Unit1.ui's default pale 3-D left walls (Chart1
+# and Chart3), and DesignerValues.ui's panel colour.
+LEFT_WALL = (255, 255, 192)
+VALUES_PANEL = (10, 20, 30)
 # Where a fresh Designer on a 1920 x 1080 screen puts the object inspector's
 # row of Chart1 and a row of the property editor's name column.
 CHART1_ROW = (1512, 183)
-PROPERTY_NAMES = (1440, 540)  # pale wall pixels two live 3-D charts show, at least
-
+PROPERTY_NAMES = (1440, 540)
 
 class Failure(Exception):
     pass
@@ -43,12 +46,13 @@ def log(message):
     print(message, flush=True)
 
 
-def wall_pixels(image):
+def pixels_of(image, colour):
     return [(x, y) for y in range(image.height) for x in range(image.width)
-            if not xh.differs(image.rgb(x, y), LEFT_WALL, 2)]
+            if not xh.differs(image.rgb(x, y), colour, 2)]
 
 
-def designer_run(session, designer, plugin_root, form, artifacts):
+def designer_run(session, designer, plugin_root, form, artifacts, name, colour, at_least,
+                 select_chart1=False):
     env = session.env(QT_PLUGIN_PATH=plugin_root, HOME=session.tmp,
                       XDG_CONFIG_HOME=session.tmp)
     out = open(os.path.join(artifacts, "designer.log"), "wb")
@@ -59,26 +63,26 @@ def designer_run(session, designer, plugin_root, form, artifacts):
         win = session.find_window(proc.pid, "Qt Designer", STEP_TIMEOUT)
         rect = session.outer_rect(win)
 
-        def walls_drawn():
-            shot = session.settled(rect, timeout=STEP_TIMEOUT)
-            pixels = wall_pixels(shot)
-            return (shot, pixels) if len(pixels) >= WALL_MIN else None
+        def charts_drawn():
+            count = len(pixels_of(session.settled(rect, timeout=STEP_TIMEOUT), colour))
+            return count if count >= at_least else None
 
         try:
-            shot, walls = xh.wait_until(walls_drawn, STEP_TIMEOUT, 0.5, "live charts")
+            count = xh.wait_until(charts_drawn, STEP_TIMEOUT, 0.5, "live charts")
         finally:
-            session.screen.capture(*rect).save_png(os.path.join(artifacts, "designer-form.png"))
-        log(f"ok: Designer shows the form with live charts ({len(walls)} wall pixels)")
+            session.screen.capture(*rect).save_png(os.path.join(artifacts, f"{name}-form.png"))
+        log(f"ok: Designer shows {name} with live charts ({count} pixels of {colour})")
 
-        # Select Chart1 in the object inspector, then show the chart's own
-        # properties, which the property editor lists last, for the record.
-        session.click(rect[0] + CHART1_ROW[0], rect[1] + CHART1_ROW[1])
-        time.sleep(1)
-        session.click(rect[0] + PROPERTY_NAMES[0], rect[1] + PROPERTY_NAMES[1])
-        session.run(["xdotool", "key", "End"])
-        session.park_pointer()
-        session.settled(rect, timeout=STEP_TIMEOUT).save_png(
-            os.path.join(artifacts, "designer-chart-properties.png"))
+        if select_chart1:
+            # Select Chart1 in the object inspector, then show the chart's own
+            # properties, which the property editor lists last, for the record.
+            session.click(rect[0] + CHART1_ROW[0], rect[1] + CHART1_ROW[1])
+            time.sleep(1)
+            session.click(rect[0] + PROPERTY_NAMES[0], rect[1] + PROPERTY_NAMES[1])
+            session.run(["xdotool", "key", "End"])
+            session.park_pointer()
+            session.settled(rect, timeout=STEP_TIMEOUT).save_png(
+                os.path.join(artifacts, f"{name}-chart1-properties.png"))
 
         before = os.stat(form).st_mtime_ns
         session.run(["xdotool", "windowactivate", "--sync", str(win)], check=False)
@@ -86,34 +90,40 @@ def designer_run(session, designer, plugin_root, form, artifacts):
         xh.wait_until(lambda: os.stat(form).st_mtime_ns != before, STEP_TIMEOUT, 0.2,
                       "Designer to save the form")
         time.sleep(0.5)  # let the write finish
-        log("ok: Designer saved the form")
+        log(f"ok: Designer saved {name}")
     finally:
         xh.stop_process(proc)
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    designer, plugin_root, tst, source, artifacts = (os.path.abspath(a) for a in argv[1:])
+    designer, plugin_root, tst, unit1, values, artifacts = (os.path.abspath(a) for a in argv[1:])
     if not shutil.which("Xvfb") or not os.access(designer, os.X_OK):
         print("SKIP: Xvfb or Qt Designer is not installed (bash scripts/install-deps.sh test)")
         return SKIPPED
     shutil.rmtree(artifacts, ignore_errors=True)
     os.makedirs(artifacts)
-    form = os.path.join(artifacts, "Unit1.ui")
-    shutil.copyfile(source, form)
+    saved_unit1 = os.path.join(artifacts, "Unit1.ui")
+    saved_values = os.path.join(artifacts, "DesignerValues.ui")
+    shutil.copyfile(unit1, saved_unit1)
+    shutil.copyfile(values, saved_values)
     try:
         with xh.XSession(artifacts, 1920, 1080) as session:
-            designer_run(session, designer, plugin_root, form, artifacts)
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", FP_FORM_UI=form)
-        done = subprocess.run([tst, "formMatchesCompiled"], env=env, capture_output=True,
-                              text=True, timeout=120)
+            designer_run(session, designer, plugin_root, saved_unit1, artifacts, "Unit1",
+                         LEFT_WALL, 800, select_chart1=True)
+            designer_run(session, designer, plugin_root, saved_values, artifacts,
+                         "DesignerValues", VALUES_PANEL, 5000)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", FP_FORM_UI=saved_unit1,
+                   FP_VALUES_UI=saved_values)
+        done = subprocess.run([tst, "formMatchesCompiled", "designerSpellingMatchesCompiled"],
+                              env=env, capture_output=True, text=True, timeout=120)
         with open(os.path.join(artifacts, "compare.log"), "w") as f:
             f.write(done.stdout + done.stderr)
         check(done.returncode == 0,
-              f"the form Designer saved differs from the compiled one:\n{done.stdout}")
-        log("ok: the form Designer saved still equals the compiled TForm1")
+              f"a form Designer saved differs from the compiled one:\n{done.stdout}")
+        log("ok: both forms Designer saved still equal their compiled forms")
     except (Failure, xh.HarnessError) as e:
         print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
         return 1

@@ -28,10 +28,15 @@ STEP_TIMEOUT = 60  # seconds; Designer starts slowly on a loaded machine
 # and Chart3), and DesignerValues.ui's panel colour.
 LEFT_WALL = (255, 255, 192)
 VALUES_PANEL = (10, 20, 30)
-# Where a fresh Designer on a 1920 x 1080 screen puts the object inspector's
-# row of Chart1 and a row of the property editor's name column.
+# Where a fresh Designer on a 1920 x 1080 screen shows its forms (between the
+# widget box and the object inspector, whose pale rows must not count), the
+# object inspector's row of Chart1, a row of the property editor's name
+# column, and the value of bevelOuter once the editor shows the end of
+# Chart1's properties.
+FORM_AREA = (250, 75, 1140, 980)  # left, top, width, height in the window
 CHART1_ROW = (1512, 183)
 PROPERTY_NAMES = (1440, 540)
+BEVEL_VALUE = (1622, 490)
 
 class Failure(Exception):
     pass
@@ -64,7 +69,10 @@ def designer_run(session, designer, plugin_root, form, artifacts, name, colour, 
         rect = session.outer_rect(win)
 
         def charts_drawn():
-            count = len(pixels_of(session.settled(rect, timeout=STEP_TIMEOUT), colour))
+            shot = session.settled(rect, timeout=STEP_TIMEOUT)
+            left, top, width, height = FORM_AREA
+            shot = shot.crop(left, top, min(width, shot.width - left), min(height, shot.height - top))
+            count = len(pixels_of(shot, colour))
             return count if count >= at_least else None
 
         try:
@@ -91,6 +99,19 @@ def designer_run(session, designer, plugin_root, form, artifacts, name, colour, 
                       "Designer to save the form")
         time.sleep(0.5)  # let the write finish
         log(f"ok: Designer saved {name}")
+
+        if select_chart1:
+            # After the save, so a click that lands elsewhere changes nothing
+            # checked: open the drop-down of Chart1's bevel, for the record.
+            # The first click selects the row, the second opens the editor.
+            # The pointer stays put: the open drop-down grabs it.
+            session.click(rect[0] + BEVEL_VALUE[0], rect[1] + BEVEL_VALUE[1])
+            time.sleep(1)
+            session.run(["xdotool", "click", "1"])
+            time.sleep(1)  # no settling: the editor's text cursor blinks
+            session.screen.capture(*rect).save_png(
+                os.path.join(artifacts, f"{name}-chart1-bevel.png"))
+            session.run(["xdotool", "key", "Escape"])
     finally:
         xh.stop_process(proc)
 
@@ -112,7 +133,7 @@ def main(argv):
     try:
         with xh.XSession(artifacts, 1920, 1080) as session:
             designer_run(session, designer, plugin_root, saved_unit1, artifacts, "Unit1",
-                         LEFT_WALL, 800, select_chart1=True)
+                         LEFT_WALL, 2000, select_chart1=True)
             designer_run(session, designer, plugin_root, saved_values, artifacts,
                          "DesignerValues", VALUES_PANEL, 5000)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", FP_FORM_UI=saved_unit1,

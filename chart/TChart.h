@@ -41,7 +41,9 @@ class TChart : public QWidget
     Q_PROPERTY(bool leftWallPenVisible READ leftWallPenVisible WRITE setLeftWallPenVisible)
 
 public:
-    enum class Bevel { None, Lowered, Raised };
+    // Unscoped: Designer writes a value as "TChart::Lowered", which uic's
+    // code would not compile for an enum class. Code may still write Bevel::.
+    enum Bevel { None, Lowered, Raised };
     Q_ENUM(Bevel)
 
     explicit TChart(QWidget *parent = nullptr);

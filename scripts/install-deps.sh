@@ -8,8 +8,12 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils)
+# The Designer plugin and its tests: Qt's Designer headers (whose CMake files
+# need the OpenGL ones) and Designer itself for the real-window check.
+designer_pkgs=(qt6-tools-dev libqt6opengl6-dev designer-qt6)
 test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}"
-           libboost-dev g++-aarch64-linux-gnu qemu-user-static gcovr)
+           libboost-dev g++-aarch64-linux-gnu qemu-user-static gcovr
+           "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
 # Where long double is not the x87 format the sample sets need Boost's

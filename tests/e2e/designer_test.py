@@ -136,8 +136,9 @@ def main(argv):
                          LEFT_WALL, 2000, select_chart1=True)
             designer_run(session, designer, plugin_root, saved_values, artifacts,
                          "DesignerValues", VALUES_PANEL, 5000)
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", FP_FORM_UI=saved_unit1,
+        env = dict(os.environ, FP_FORM_UI=saved_unit1,
                    FP_VALUES_UI=saved_values)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
         done = subprocess.run([tst, "formMatchesCompiled", "designerSpellingMatchesCompiled"],
                               env=env, capture_output=True, text=True, timeout=120)
         with open(os.path.join(artifacts, "compare.log"), "w") as f:

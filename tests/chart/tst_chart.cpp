@@ -1,4 +1,5 @@
 #include "chart/AxisTicks.h"
+#include "chart/ChartLayout.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
@@ -149,7 +150,8 @@ private Q_SLOTS:
     void depth();
     void legend();
     void curveInsidePlotArea();
-    void crispAtPixelRatio2();
+    void crispAtPixelRatio_data();
+    void crispAtPixelRatio();
     void seriesLifetime();
     void degenerateLayouts();
     void demoRender();
@@ -795,28 +797,68 @@ void tst_Chart::curveInsidePlotArea()
     }
 }
 
-void tst_Chart::crispAtPixelRatio2()
+void tst_Chart::crispAtPixelRatio_data()
 {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("minWidth"); // device pixels of a one-pixel line
+    QTest::addColumn<int>("maxWidth");
+
+    QTest::newRow("1") << qreal(1) << 1 << 1;
+    QTest::newRow("1.25") << qreal(1.25) << 1 << 2;
+    QTest::newRow("1.5") << qreal(1.5) << 1 << 2;
+    QTest::newRow("2") << qreal(2) << 2 << 2;
+}
+
+void tst_Chart::crispAtPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, minWidth);
+    QFETCH(int, maxWidth);
+
     StoredChart c({225, 197}, QStringLiteral("Chart1"));
     fill(c.series, plots::SinSamples());
-    const QImage image = render(c.chart, 2);
-    QCOMPARE(image.size(), QSize(450, 394));
+    const QImage image = render(c.chart, ratio);
     const QRect plot = c.chart.plotRect();
-    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+    const QRgb axis = c.chart.palette().color(QPalette::ButtonText).rgb();
+    const auto device
+        = [ratio](int logical) { return static_cast<int>(std::round(logical * ratio)); };
 
-    // The left axis is one device column, the bottom axis one device row.
-    const int xa = 2 * (plot.left() - 1);
-    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
-        QCOMPARE(image.pixel(xa, y), axis);
-        QVERIFY(image.pixel(xa - 1, y) != axis);
-        QVERIFY(image.pixel(xa + 1, y) != axis);
+    // The left axis covers exactly the device columns of its logical column,
+    // in the axis colour only (no blending), and so does the bottom axis.
+    // Tick marks join the axes on the outside, at the label rows and columns.
+    const ChartLayout &layout = c.chart.chartLayout();
+    QSet<int> tickRows;
+    QSet<int> tickColumns;
+    for (const ChartLayout::Label &label : layout.y.labels) {
+        for (int d = device(label.position); d < device(label.position + 1); ++d)
+            tickRows.insert(d);
     }
-    const int ya = 2 * (plot.bottom() + 1);
-    for (int x = 2 * plot.left(); x <= 2 * plot.right(); ++x) {
-        QCOMPARE(image.pixel(x, ya), axis);
-        QVERIFY(image.pixel(x, ya - 1) != axis);
-        QVERIFY(image.pixel(x, ya + 1) != axis);
+    for (const ChartLayout::Label &label : layout.x.labels) {
+        for (int d = device(label.position); d < device(label.position + 1); ++d)
+            tickColumns.insert(d);
     }
+    QVERIFY(!tickRows.isEmpty() && !tickColumns.isEmpty());
+    const int x0 = device(plot.left() - 1);
+    const int x1 = device(plot.left());
+    QVERIFY(x1 - x0 >= minWidth && x1 - x0 <= maxWidth);
+    for (int y = device(plot.top()); y < device(plot.bottom() + 1); ++y) {
+        for (int x = x0; x < x1; ++x)
+            QCOMPARE(image.pixel(x, y), axis);
+        QVERIFY(tickRows.contains(y) || image.pixel(x0 - 1, y) != axis);
+        // The left wall's lower edge meets the axis in the plot's last row.
+        QVERIFY(y >= device(plot.bottom()) || image.pixel(x1, y) != axis);
+    }
+    const int y0 = device(plot.bottom() + 1);
+    const int y1 = device(plot.bottom() + 2);
+    QVERIFY(y1 - y0 >= minWidth && y1 - y0 <= maxWidth);
+    for (int x = device(plot.left()); x < device(plot.right() + 1); ++x) {
+        for (int y = y0; y < y1; ++y)
+            QCOMPARE(image.pixel(x, y), axis);
+        QVERIFY(x < device(plot.left() + 1) || image.pixel(x, y0 - 1) != axis);
+        QVERIFY(tickColumns.contains(x) || image.pixel(x, y1) != axis);
+    }
+    if (ratio != 2)
+        return;
 
     // The curve in the same place as at ratio 1, within the plot area.
     const QImage single = render(c.chart);

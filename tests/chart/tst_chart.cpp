@@ -117,6 +117,106 @@ int widest(const QFontMetrics &fm, const QStringList &texts)
 
 } // namespace
 
+namespace {
+
+// The three charts as the program's window stores them, with their captions.
+struct StoredCharts
+{
+    StoredChart c1 {{225, 197}, QStringLiteral("Chart1")};
+    StoredChart c2 {{505, 157}, QStringLiteral("Chart2")};
+    StoredChart c3 {{217, 205}, QStringLiteral("Chart3")};
+    QLabel l1 {QStringLiteral("sin(x)"), &c1.chart};
+    QLabel l3 {QStringLiteral("exp(-1/x)"), &c2.chart};
+    QLabel l2 {QStringLiteral("sqrt(i)*1/i"), &c3.chart};
+
+    StoredCharts()
+    {
+        c1.series.setObjectName(QStringLiteral("Series1"));
+        c1.series.setTitle(QStringLiteral("Sin(x)"));
+        c2.series.setObjectName(QStringLiteral("Series3"));
+        c2.chart.setLeftWallColor(Qt::white);
+        c2.chart.setLeftWallPenVisible(false);
+        c3.series.setObjectName(QStringLiteral("Series2"));
+        c3.chart.setChart3DPercent(10);
+        l1.setGeometry(72, 8, 40, 13);
+        l3.setGeometry(200, 8, 57, 13);
+        l2.setGeometry(64, 8, 65, 13);
+        for (QLabel *l : {&l1, &l2, &l3})
+            l->setFont(chartFont());
+    }
+
+    // All three plot commands.
+    void plot()
+    {
+        for (TChart *chart : charts()) {
+            chart->title()->setVisible(false);
+            chart->bottomAxis()->setLabelsSeparation(20);
+            chart->setMarginTop(10);
+        }
+        fill(c1.series, plots::SinSamples());
+        fill(c2.series, plots::ExpSamples());
+        fill(c3.series, plots::SqrtSamples());
+    }
+
+    QList<TChart *> charts() { return {&c1.chart, &c2.chart, &c3.chart}; }
+    QList<QLabel *> captions() { return {&l1, &l3, &l2}; }
+};
+
+// A palette as dark desktop themes have it.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(25, 25, 25));
+    p.setColor(QPalette::Shadow, Qt::black);
+    return p;
+}
+
+double lightness(QRgb c)
+{
+    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
+}
+
+// The largest lightness difference between any pixel of \a box and \a background:
+// how far the text drawn there stands out.
+double inkContrast(const QImage &image, const QRect &box, QRgb background)
+{
+    double best = 0;
+    const QRect inside = box.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, std::abs(lightness(image.pixel(x, y)) - lightness(background)));
+    }
+    return best;
+}
+
+// Every pixel painted, and red only where the layout allows a series.
+void checkPainted(TChart &chart)
+{
+    const QImage image = render(chart);
+    const QRect plot = chart.plotRect();
+    const QRect legend = chart.legendRect();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            QVERIFY2(qAlpha(c) == 255, qPrintable(QStringLiteral("hole at %1,%2").arg(x).arg(y)));
+            QVERIFY2(!isRed(c) || plot.contains(x, y) || legend.contains(x, y),
+                     qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(AxisTicks::Step)
 
 class tst_Chart : public QObject
@@ -154,7 +254,10 @@ private Q_SLOTS:
     void crispAtPixelRatio();
     void seriesLifetime();
     void degenerateLayouts();
-    void demoRender();
+    void paintsTheLayout_data();
+    void paintsTheLayout();
+    void readableOnAnyPalette_data();
+    void readableOnAnyPalette();
 };
 
 void tst_Chart::niceTicks_data()
@@ -448,7 +551,7 @@ void tst_Chart::axisRangesFromSeries()
         QVERIFY(!axis->labelValues().isEmpty());
     }
     QCOMPARE(chart.leftAxis()->minimum(), -1e308);
-    QVERIFY(!render(chart).isNull());
+    checkPainted(chart);
 
     // Labels are the texts painted, in order.
     a.setParentChart(nullptr);
@@ -902,7 +1005,8 @@ void tst_Chart::seriesLifetime()
     // The series dies first.
     delete series;
     QVERIFY(chart->seriesList().isEmpty());
-    QVERIFY(!render(*chart).isNull());
+    QVERIFY(chart->legendRect().isNull());
+    checkPainted(*chart);
 
     // The chart dies first, also when it owns the series as a child.
     QPointer<TFastLineSeries> free = new TFastLineSeries;
@@ -946,7 +1050,7 @@ void tst_Chart::degenerateLayouts()
             const QRect plot = chart.plotRect();
             QVERIFY(plot.isNull() || QRect(QPoint(1, 1), size - QSize(2, 2)).contains(plot));
             if (!size.isEmpty())
-                QVERIFY(!render(chart).isNull());
+                checkPainted(chart);
         }
     }
     chart.setMarginTop(4);
@@ -957,62 +1061,113 @@ void tst_Chart::degenerateLayouts()
     QVERIFY(chart.depth3D() > 0);
 }
 
-void tst_Chart::demoRender()
+void tst_Chart::paintsTheLayout_data()
 {
-    StoredChart c1({225, 197}, QStringLiteral("Chart1"));
-    c1.series.setObjectName(QStringLiteral("Series1"));
-    c1.series.setTitle(QStringLiteral("Sin(x)"));
-    StoredChart c2({505, 157}, QStringLiteral("Chart2"));
-    c2.series.setObjectName(QStringLiteral("Series3"));
-    c2.chart.setLeftWallColor(Qt::white);
-    c2.chart.setLeftWallPenVisible(false);
-    StoredChart c3({217, 205}, QStringLiteral("Chart3"));
-    c3.series.setObjectName(QStringLiteral("Series2"));
-    c3.chart.setChart3DPercent(10);
-    QLabel l1(QStringLiteral("sin(x)"), &c1.chart);
-    l1.setGeometry(72, 8, 40, 13);
-    QLabel l3(QStringLiteral("exp(-1/x)"), &c2.chart);
-    l3.setGeometry(200, 8, 57, 13);
-    QLabel l2(QStringLiteral("sqrt(i)*1/i"), &c3.chart);
-    l2.setGeometry(64, 8, 65, 13);
-    for (QLabel *l : {&l1, &l2, &l3})
-        l->setFont(chartFont());
-
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    QVERIFY(QDir().mkpath(dir));
-    // The charts where the window places them, on its client area.
-    const auto save = [&](const QString &name, qreal ratio = 1) {
-        QImage page(QSize(928, 480) * ratio, QImage::Format_ARGB32_Premultiplied);
-        page.setDevicePixelRatio(ratio);
-        page.fill(c1.chart.palette().color(QPalette::Button));
-        QPainter p(&page);
-        p.drawImage(208, 24, render(c1.chart, ratio));
-        p.drawImage(208, 244, render(c2.chart, ratio));
-        p.drawImage(496, 24, render(c3.chart, ratio));
-        p.end();
-        QVERIFY(page.save(dir + QLatin1Char('/') + name));
-    };
-    save(QStringLiteral("charts-start.png"));
-
-    // After all three plot commands.
-    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
-        chart->title()->setVisible(false);
-        chart->bottomAxis()->setLabelsSeparation(20);
-        chart->setMarginTop(10);
+    QTest::addColumn<int>("chart");
+    QTest::addColumn<bool>("plotted");
+    for (int i = 0; i < 3; ++i) {
+        for (bool plotted : {false, true}) {
+            const QByteArray name
+                = "Chart" + QByteArray::number(i + 1) + (plotted ? ", plotted" : ", stored");
+            QTest::newRow(name.constData()) << i << plotted;
+        }
     }
-    fill(c1.series, plots::SinSamples());
-    fill(c2.series, plots::ExpSamples());
-    fill(c3.series, plots::SqrtSamples());
-    save(QStringLiteral("charts-plotted.png"));
-    save(QStringLiteral("charts-plotted@2x.png"), 2);
+}
 
-    // Before the commands adjust them: curves in the stored charts.
-    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
-        chart->title()->setVisible(true);
-        chart->bottomAxis()->setLabelsSeparation(10);
-        chart->setMarginTop(4);
+void tst_Chart::paintsTheLayout()
+{
+    QFETCH(int, chart);
+    QFETCH(bool, plotted);
+    StoredCharts charts;
+    if (plotted)
+        charts.plot();
+    TChart &c = *charts.charts()[chart];
+    const ChartLayout &l = c.chartLayout();
+    QVERIFY(!l.plot.isNull() && l.depth > 0);
+    const QImage image = render(c);
+    const QRgb ink = c.palette().color(QPalette::ButtonText).rgb();
+    const QRgb black = QColor(Qt::black).rgb();
+
+    // The back wall's top and right edges (the others lie behind the plot).
+    for (int x = l.back.left(); x <= l.back.right(); ++x)
+        QCOMPARE(image.pixel(x, l.back.top()), ink);
+    for (int y = l.back.top(); y <= l.back.bottom(); ++y)
+        QCOMPARE(image.pixel(l.back.right(), y), ink);
+    // The axes along the plot's left and bottom edges, and a tick per label.
+    for (int y = l.plot.top() - 1; y <= l.plot.bottom() + 1; ++y)
+        QCOMPARE(image.pixel(l.plot.left() - 1, y), ink);
+    for (int x = l.plot.left() - 1; x <= l.plot.right() + 1; ++x)
+        QCOMPARE(image.pixel(x, l.plot.bottom() + 1), ink);
+    QVERIFY(l.x.labels.size() >= 2 && l.y.labels.size() >= 2);
+    for (const ChartLayout::Label &label : l.y.labels) {
+        for (int i = 1; i <= ChartMetrics::kTick; ++i)
+            QCOMPARE(image.pixel(l.plot.left() - 1 - i, label.position), ink);
+        QVERIFY2(inkContrast(image, label.box, image.pixel(label.box.topLeft())) > 0.5,
+                 qPrintable(label.text));
     }
-    save(QStringLiteral("charts-stored-settings.png"));
+    for (const ChartLayout::Label &label : l.x.labels) {
+        for (int i = 1; i <= ChartMetrics::kTick; ++i)
+            QCOMPARE(image.pixel(label.position, l.plot.bottom() + 1 + i), ink);
+        QVERIFY2(inkContrast(image, label.box, image.pixel(label.box.topLeft())) > 0.5,
+                 qPrintable(label.text));
+    }
+    // The legend: a white box in a black outline, the swatch in the series'
+    // colour, and its shadow to the lower right.
+    QCOMPARE(l.legendRows.size(), 1);
+    QCOMPARE(image.pixel(l.legend.topLeft()), black);
+    QCOMPARE(image.pixel(l.legend.bottomRight()), black);
+    QCOMPARE(image.pixel(l.legend.left() + 1, l.legend.top() + 1), QColor(Qt::white).rgb());
+    const QRect swatch = l.legendRows[0].swatch;
+    QCOMPARE(image.pixel(swatch.topLeft()), black);
+    QCOMPARE(image.pixel(swatch.center()), QColor(Qt::red).rgb());
+    QCOMPARE(image.pixel(l.legendShadow.bottomRight()), c.palette().color(QPalette::Dark).rgb());
+    // Outside the plot no curve.
+    checkPainted(c);
+}
+
+void tst_Chart::readableOnAnyPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void tst_Chart::readableOnAnyPalette()
+{
+    QFETCH(bool, dark);
+    StoredCharts charts;
+    charts.plot();
+    const QList<TChart *> list = charts.charts();
+    const QList<QLabel *> captions = charts.captions();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        TChart &c = *list[i];
+        if (dark)
+            c.setPalette(darkPalette());
+        const QImage image = render(c);
+        const ChartLayout &l = c.chartLayout();
+        const QRgb panel = image.pixel(2, 2);
+        const QRgb legendFill = image.pixel(l.legend.left() + 1, l.legend.top() + 1);
+        // The stored colours keep their meaning on either palette.
+        QCOMPARE(panel, c.palette().color(QPalette::Button).rgb());
+        QCOMPARE(legendFill, QColor(Qt::white).rgb());
+        const auto readable = [&](const QRect &box, QRgb background, const QString &what) {
+            const double contrast = inkContrast(image, box, background);
+            QVERIFY2(
+                contrast > 0.5,
+                qPrintable(QStringLiteral("%1 of %2: %3").arg(what, c.objectName()).arg(contrast)));
+        };
+        for (const ChartLayout::LegendRow &row : l.legendRows)
+            readable(row.textBox, legendFill, QStringLiteral("legend text"));
+        for (const ChartLayout::Label &label : l.x.labels + l.y.labels)
+            readable(label.box, panel, QStringLiteral("axis label ") + label.text);
+        readable(captions[i]->geometry(), panel, QStringLiteral("caption"));
+        // Outlines and axes stand out from the panel: the clear back wall's
+        // top edge and the left axis.
+        readable(QRect(l.back.left() + 1, l.back.top(), l.back.width() - 2, 1), panel,
+                 QStringLiteral("back wall outline"));
+        readable(QRect(l.plot.left() - 1, l.plot.top(), 1, l.plot.height()), panel,
+                 QStringLiteral("left axis"));
+    }
 }
 
 QTEST_MAIN(tst_Chart)

@@ -142,10 +142,13 @@ ChartLayout computeChartLayout(const ChartLayoutInput &in, const TextMetrics &me
                    QPoint(boxRight - l.depth - 1, axisRow - 1));
     l.back = QRect(QPoint(axisColumn + l.depth, boxTop), QPoint(boxRight, axisRow - l.depth));
     if (l.plot.width() < 2 || l.plot.height() < 2) {
-        // Too small for a plot: no box, no labels.
+        // Too small for a plot: no box, no labels, and no legend for it.
         l.plot = QRect();
         l.back = QRect();
         l.depth = 0;
+        l.legend = QRect();
+        l.legendShadow = QRect();
+        l.legendRows.clear();
         return l;
     }
 

@@ -355,7 +355,9 @@ int TChart::depth3D() const
 
 const ChartLayout &TChart::chartLayout() const
 {
-    if (!d->layout)
+    // A hidden widget gets its resize event only when shown, so the size is
+    // checked here rather than in resizeEvent().
+    if (!d->layout || d->layout->rect.size() != size())
         d->layout = computeChartLayout(d->layoutInput(*this), FontTextMetrics(font()));
     return *d->layout;
 }
@@ -423,12 +425,6 @@ void TChart::paintEvent(QPaintEvent *)
     } catch (...) {
         qWarning("TChart: painting failed");
     }
-}
-
-void TChart::resizeEvent(QResizeEvent *event)
-{
-    d->layout.reset();
-    QWidget::resizeEvent(event);
 }
 
 void TChart::changeEvent(QEvent *event)

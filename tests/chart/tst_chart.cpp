@@ -1,5 +1,6 @@
 #include "chart/AxisTicks.h"
 #include "chart/ChartLayout.h"
+#include "chart/PlotView.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -238,6 +240,11 @@ private Q_SLOTS:
     void plotTop_data();
     void plotTop();
     void axisRangesFromSeries();
+    void axisSetRange();
+    void axisMapping_data();
+    void axisMapping();
+    void everyPropertyNotifies();
+    void layoutCached();
     void bottomLabelCap_data();
     void bottomLabelCap();
     void repaintOnlyOnChange_data();
@@ -560,6 +567,160 @@ void tst_Chart::axisRangesFromSeries()
     b.addXY(1, 0.3);
     QCOMPARE(chart.leftAxis()->labelTexts().first(), QStringLiteral("0.1"));
     QVERIFY(chart.leftAxis()->labelTexts().contains(QStringLiteral("0.3")));
+}
+
+void tst_Chart::axisSetRange()
+{
+    TChart chart;
+    chart.resize(225, 197);
+    TFastLineSeries series;
+    series.setParentChart(&chart);
+    for (const plots::PlotPoint &p : plots::SinSamples())
+        series.addXY(p.X, p.Y);
+    TChartAxis &axis = *chart.bottomAxis();
+    QVERIFY(axis.automatic());
+    QCOMPARE(axis.minimum(), -6.38);
+    QSignalSpy changed(&axis, &TChartAxis::changed);
+    QSignalSpy chartChanged(&chart, &TChart::changed);
+
+    // Exactly the range set, no rounding; labels inside it.
+    axis.setRange(-1.5, 2.25);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(chartChanged.size(), 1);
+    QVERIFY(!axis.automatic());
+    QCOMPARE(axis.minimum(), -1.5);
+    QCOMPARE(axis.maximum(), 2.25);
+    for (double v : axis.labelValues())
+        QVERIFY(v >= -1.5 && v <= 2.25);
+    QCOMPARE(chart.leftAxis()->minimum(), series.bounds().minY); // the other axis stays automatic
+
+    // New points do not move a set range; the same range again is no change.
+    series.addXY(10, 3);
+    QCOMPARE(axis.maximum(), 2.25);
+    axis.setRange(-1.5, 2.25);
+    QCOMPARE(changed.size(), 1);
+
+    // Refused: nothing changes, nothing is emitted.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &[lo, hi] : {std::pair {2.0, 1.0}, std::pair {1.0, 1.0}, std::pair {nan, 1.0},
+                                 std::pair {0.0, inf}, std::pair {-inf, 0.0}}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("setRange: refused")));
+        axis.setRange(lo, hi);
+    }
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(axis.minimum(), -1.5);
+    QCOMPARE(axis.maximum(), 2.25);
+
+    // Back to automatic: the data's range, now with the new point.
+    axis.setAutomatic(true);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(axis.minimum(), -6.38);
+    QCOMPARE(axis.maximum(), 10.0);
+    // Turning automatic off keeps what is shown.
+    axis.setAutomatic(false);
+    QCOMPARE(axis.minimum(), -6.38);
+    QCOMPARE(axis.maximum(), 10.0);
+    series.addXY(20, 0);
+    QCOMPARE(axis.maximum(), 10.0);
+    QCOMPARE(changed.size(), 3);
+}
+
+void tst_Chart::axisMapping_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::newRow("bottom, sine") << false << -6.38 << 6.38;
+    QTest::newRow("left, sine") << true << -1.0 << 1.0;
+    QTest::newRow("bottom, huge") << false << -kDoubleMax << kDoubleMax;
+    QTest::newRow("left, offset") << true << 1e6 << 1e6 + 1;
+}
+
+void tst_Chart::axisMapping()
+{
+    QFETCH(bool, left);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    TChartAxis &axis = left ? *c.chart.leftAxis() : *c.chart.bottomAxis();
+    axis.setRange(min, max);
+    // The same area and range the series are drawn with.
+    const PlotView view = c.chart.chartLayout().view();
+    const double first = left ? view.area.bottom() : view.area.left();
+    const double last = left ? view.area.top() : view.area.right();
+    QCOMPARE(axis.mapToPixel(min), first);
+    QCOMPARE(axis.mapToPixel(max), last);
+    QCOMPARE(axis.mapToPixel(min / 2 + max / 2), (first + last) / 2);
+    // Continuous: between pixels, and beyond the ends.
+    const double quarter = axis.mapToPixel(min + (max / 4 - min / 4));
+    QVERIFY(std::abs(quarter - (first + (last - first) / 4)) < 1e-6);
+    QVERIFY(std::floor(quarter) != quarter || std::floor(first) != first);
+    // mapFromPixel inverts it.
+    for (double px : {first, last, (first + last) / 2, first + 0.3 * (last - first)}) {
+        const double value = axis.mapFromPixel(px);
+        QVERIFY2(std::abs(axis.mapToPixel(value) - px) < 1e-6, qPrintable(QString::number(px)));
+    }
+    QCOMPARE(axis.mapFromPixel(first), min);
+    QCOMPARE(axis.mapFromPixel(last), max);
+
+    // No room for a plot: no mapping.
+    c.chart.resize(20, 20);
+    QVERIFY(std::isnan(axis.mapToPixel(min)));
+    QVERIFY(std::isnan(axis.mapFromPixel(5)));
+}
+
+void tst_Chart::everyPropertyNotifies()
+{
+    TChart chart;
+    const QList<QObject *> objects {&chart,           chart.title(),      chart.legend(),
+                                    chart.leftAxis(), chart.bottomAxis(), chart.backWall(),
+                                    chart.leftWall(), chart.bottomWall()};
+    for (QObject *object : objects) {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(property.hasNotifySignal(),
+                     qPrintable(QStringLiteral("%1::%2").arg(QLatin1String(meta->className()),
+                                                             QLatin1String(property.name()))));
+        }
+    }
+    // A change of a part notifies the chart too.
+    QSignalSpy spy(&chart, &TChart::changed);
+    chart.leftWall()->setPenColor(Qt::blue);
+    chart.title()->setVisible(false);
+    chart.title()->setVisible(false);
+    QCOMPARE(spy.size(), 2);
+}
+
+void tst_Chart::layoutCached()
+{
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    const ChartLayout *first = &c.chart.chartLayout();
+    const QRect plot = first->plot;
+    const QRect back = first->back;
+    // Queries read the one cached layout.
+    QCOMPARE(&c.chart.chartLayout(), first);
+    QCOMPARE(c.chart.plotRect(), plot);
+    QCOMPARE(&c.chart.chartLayout(), first);
+
+    // Each kind of change makes a new one.
+    c.chart.setMarginTop(10);
+    QCOMPARE(c.chart.backWallRect().top(), back.top() + 12); // 8 -> 20 of 197 pixels
+    const QRect legendBefore = c.chart.legendRect();
+    c.chart.resize(300, 197);
+    QCOMPARE(c.chart.legendRect(), legendBefore.translated(75, 0));
+    QVERIFY(c.chart.plotRect().right() > plot.right() + 50);
+    QFont big = chartFont();
+    big.setPixelSize(22);
+    c.chart.setFont(big);
+    QVERIFY(c.chart.plotRect().bottom() < plot.bottom() - 5);
+    c.chart.setFont(chartFont());
+    const QRect legend = c.chart.legendRect();
+    c.series.setObjectName(QStringLiteral("a much longer name"));
+    QVERIFY(c.chart.legendRect().width() > legend.width());
+    c.series.addXY(1, 5);
+    QCOMPARE(c.chart.leftAxis()->maximum(), 5.5);
 }
 
 void tst_Chart::bottomLabelCap_data()

@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
-x_pkgs=(python3 xvfb openbox xdotool x11-utils)
+x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}")
 bench_pkgs=(libbenchmark-dev libqcustomplot-dev "${x_pkgs[@]}")
 

@@ -120,8 +120,12 @@ def run_one(session, program, artifacts, theme, scale):
     began = time.monotonic()
     env = session.env(QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME=THEMES[theme],
                       QT_SCALE_FACTOR=scale, QT_ENABLE_HIGHDPI_SCALING="1")
+    # GTK keeps caches to the end of the process; leaks are checked by the
+    # real-window test without GTK.
     env.pop("LSAN_OPTIONS", None)
-    env["ASAN_OPTIONS"] = "detect_leaks=0"  # GTK's caches are not ours to check here
+    env["ASAN_OPTIONS"] = ":".join(
+        [o for o in env.get("ASAN_OPTIONS", "").split(":") if o and "detect_leaks" not in o]
+        + ["detect_leaks=0"])
     with open(os.path.join(artifacts, f"{name}.log"), "wb") as out:
         proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=out,
                                 stderr=subprocess.STDOUT, preexec_fn=xh.die_with_parent)

@@ -83,7 +83,17 @@ ChartStyle TChart::Private::style(const TChart &chart) const
     s.panel = color.isValid() ? color : ChartColors::color(Name::clBtnFace, pal);
     s.panelText = color.isValid() ? inkOn(s.panel)
                                   : readableOn(ChartColors::color(Name::clBtnText, pal), s.panel);
-    s.bevel = static_cast<ChartStyle::Bevel>(bevelOuter);
+    switch (bevelOuter) {
+    case Bevel::None:
+        s.bevel = ChartStyle::Bevel::None;
+        break;
+    case Bevel::Lowered:
+        s.bevel = ChartStyle::Bevel::Lowered;
+        break;
+    case Bevel::Raised:
+        s.bevel = ChartStyle::Bevel::Raised;
+        break;
+    }
     s.bevelLight = ChartColors::color(Name::clBtnHighlight, pal);
     s.bevelDark = ChartColors::color(Name::clBtnShadow, pal);
     const auto wall = [&](const TChartWall *w) {

@@ -11,6 +11,8 @@ QColor color(Name name, const QPalette &palette)
         return palette.color(QPalette::Button);
     case Name::clBtnText:
         return palette.color(QPalette::ButtonText);
+    case Name::clWindowText:
+        return palette.color(QPalette::WindowText);
     case Name::clBtnHighlight:
         return palette.color(QPalette::Light);
     case Name::clBtnShadow:

@@ -15,6 +15,7 @@ enum class Name {
     // From the palette.
     clBtnFace, // face of buttons and panels: the chart panel
     clBtnText, // text on clBtnFace: title, axes, ticks and their labels
+    clWindowText, // text on a window; the captions on a chart use it
     clBtnHighlight, // the lit edges of a bevel
     clBtnShadow, // the shaded edges of a bevel, and the legend's shadow
     // Fixed.

@@ -1,4 +1,5 @@
 #include "chart/AxisTicks.h"
+#include "chart/ChartColors.h"
 #include "chart/ChartLayout.h"
 #include "chart/PlotView.h"
 #include "chart/TChart.h"
@@ -236,6 +237,8 @@ private Q_SLOTS:
     void maxLabelCount_data();
     void maxLabelCount();
 
+    void inkRules_data();
+    void inkRules();
     void designerProperties();
     void plotTop_data();
     void plotTop();
@@ -430,6 +433,45 @@ void tst_Chart::maxLabelCount()
     QFETCH(int, separation);
     QFETCH(int, expected);
     QCOMPARE(AxisTicks::maxLabelCount(length, size, separation), expected);
+}
+
+void tst_Chart::inkRules_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("ink"); // inkOn(fill)
+    QTest::addColumn<QColor>("readable"); // readableOn(preferred, fill)
+    QTest::addColumn<QColor>("grid"); // gridOn(fill)
+
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor gray(128, 128, 128);
+    QTest::newRow("white legend, light text")
+        << white << QColor(230, 230, 230) << black << black << gray;
+    QTest::newRow("white legend, dark text") << white << black << black << black << gray;
+    QTest::newRow("dark panel, light text")
+        << QColor(53, 53, 53) << white << white << white << gray;
+    QTest::newRow("dark panel, dark text")
+        << QColor(53, 53, 53) << QColor(20, 20, 20) << white << white << gray;
+    QTest::newRow("pale yellow wall") << QColor(255, 255, 192) << white << black << black << gray;
+    // On a mid grey the fixed grey vanishes: halfway to the ink instead.
+    QTest::newRow("mid grey panel")
+        << QColor(120, 120, 120) << black << white << black << QColor(187, 187, 187);
+    QTest::newRow("red") << QColor(Qt::red) << white << white << white << gray;
+}
+
+void tst_Chart::inkRules()
+{
+    QFETCH(QColor, fill);
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, readable);
+    QFETCH(QColor, grid);
+    QCOMPARE(ChartColors::inkOn(fill), ink);
+    QCOMPARE(ChartColors::readableOn(preferred, fill), readable);
+    QCOMPARE(ChartColors::gridOn(fill), grid);
+    QVERIFY(std::abs(ChartColors::lightness(readable) - ChartColors::lightness(fill))
+            >= ChartColors::kReadableContrast);
 }
 
 void tst_Chart::designerProperties()
@@ -1121,6 +1163,13 @@ void tst_Chart::crispAtPixelRatio()
         QVERIFY(x < device(plot.left() + 1) || image.pixel(x, y0 - 1) != axis);
         QVERIFY(tickColumns.contains(x) || image.pixel(x, y1) != axis);
     }
+    // Fills and outlines tile: across the left wall, between the axis and the
+    // back wall's outline, no device pixel shows the panel.
+    const QRgb panel = c.chart.palette().color(QPalette::Button).rgb();
+    const int d = layout.depth;
+    const int wallRow = device(plot.top() + plot.height() / 2) + 1;
+    for (int x = x1; x < device(plot.left() - 1 + d); ++x)
+        QVERIFY2(image.pixel(x, wallRow) != panel, qPrintable(QString::number(x)));
     if (ratio != 2)
         return;
 

@@ -14,7 +14,6 @@ class TChartLegend;
 class TChartTitle;
 class TChartWall;
 class TFastLineSeries;
-class QPainter;
 
 /// A chart panel: a bevelled panel with a title, a legend, left and bottom
 /// axes and an optional 3-D view with back, left and bottom walls, drawing
@@ -110,7 +109,8 @@ public:
     /// by the depth, otherwise it frames plotRect().
     QRect backWallRect() const;
 
-    /// The legend box (without its shadow); empty when no legend is shown.
+    /// The legend box (without its shadow); empty when no legend is shown,
+    /// as when the chart has no room for a plot.
     QRect legendRect() const;
 
     /// The 3-D depth in pixels (0 without the 3-D view).

@@ -7,12 +7,13 @@
 
 #include <memory>
 
+struct ChartLayout;
+
 class TChartAxis;
 class TChartLegend;
 class TChartTitle;
 class TChartWall;
 class TFastLineSeries;
-class QPainter;
 
 /// A chart panel: a bevelled panel with a title, a legend, left and bottom
 /// axes and an optional 3-D view with back, left and bottom walls, drawing
@@ -20,25 +21,28 @@ class QPainter;
 ///
 /// Every setting is a property with a Designer-friendly flat name, so a .ui
 /// file can declare a chart completely. A setter that changes a value
-/// schedules one repaint; setting the current value does nothing.
+/// schedules one repaint and emits changed(); setting the current value
+/// does nothing. The layout is computed once per change and cached.
 class TChart : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor)
-    Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
-    Q_PROPERTY(bool view3D READ view3D WRITE setView3D)
-    Q_PROPERTY(int chart3DPercent READ chart3DPercent WRITE setChart3DPercent)
-    Q_PROPERTY(int marginTop READ marginTop WRITE setMarginTop)
-    Q_PROPERTY(bool titleVisible READ titleVisible WRITE setTitleVisible)
-    Q_PROPERTY(QStringList titleText READ titleText WRITE setTitleText)
-    Q_PROPERTY(bool legendVisible READ legendVisible WRITE setLegendVisible)
+    Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor NOTIFY changed)
+    Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter NOTIFY changed)
+    Q_PROPERTY(bool view3D READ view3D WRITE setView3D NOTIFY changed)
+    Q_PROPERTY(int chart3DPercent READ chart3DPercent WRITE setChart3DPercent NOTIFY changed)
+    Q_PROPERTY(int marginTop READ marginTop WRITE setMarginTop NOTIFY changed)
+    Q_PROPERTY(bool titleVisible READ titleVisible WRITE setTitleVisible NOTIFY changed)
+    Q_PROPERTY(QStringList titleText READ titleText WRITE setTitleText NOTIFY changed)
+    Q_PROPERTY(bool legendVisible READ legendVisible WRITE setLegendVisible NOTIFY changed)
     Q_PROPERTY(int bottomAxisLabelsSeparation READ bottomAxisLabelsSeparation WRITE
-                   setBottomAxisLabelsSeparation)
-    Q_PROPERTY(QColor backWallBrushColor READ backWallBrushColor WRITE setBackWallBrushColor)
+                   setBottomAxisLabelsSeparation NOTIFY changed)
+    Q_PROPERTY(QColor backWallBrushColor READ backWallBrushColor WRITE setBackWallBrushColor NOTIFY
+                   changed)
+    Q_PROPERTY(Qt::BrushStyle backWallBrushStyle READ backWallBrushStyle WRITE setBackWallBrushStyle
+                   NOTIFY changed)
+    Q_PROPERTY(QColor leftWallColor READ leftWallColor WRITE setLeftWallColor NOTIFY changed)
     Q_PROPERTY(
-        Qt::BrushStyle backWallBrushStyle READ backWallBrushStyle WRITE setBackWallBrushStyle)
-    Q_PROPERTY(QColor leftWallColor READ leftWallColor WRITE setLeftWallColor)
-    Q_PROPERTY(bool leftWallPenVisible READ leftWallPenVisible WRITE setLeftWallPenVisible)
+        bool leftWallPenVisible READ leftWallPenVisible WRITE setLeftWallPenVisible NOTIFY changed)
 
 public:
     // Unscoped: Designer writes a value as "TChart::Lowered", which uic's
@@ -107,14 +111,22 @@ public:
     /// by the depth, otherwise it frames plotRect().
     QRect backWallRect() const;
 
-    /// The legend box (without its shadow); empty when no legend is shown.
+    /// The legend box (without its shadow); empty when no legend is shown,
+    /// as when the chart has no room for a plot.
     QRect legendRect() const;
 
     /// The 3-D depth in pixels (0 without the 3-D view).
     int depth3D() const;
 
+    /// The whole layout for the current size, font, settings and data.
+    const ChartLayout &chartLayout() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    /// A setting of the chart or of its title, legend, axes or walls changed.
+    void changed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -122,22 +134,10 @@ protected:
 
 private:
     friend class TFastLineSeries;
-    friend class TChartAxis;
     void attachSeries(TFastLineSeries *series);
     void detachSeries(TFastLineSeries *series);
-
-    struct AxisState
-    {
-        double min = 0;
-        double max = 1;
-        QList<double> values;
-        QStringList texts;
-    };
-    AxisState axisState(const TChartAxis *axis) const;
-
-    struct Layout;
-    Layout layout() const;
-    void paintChart(QPainter &painter, const Layout &layout);
+    void settingChanged();
+    void invalidateLayout();
 
     struct Private;
     std::unique_ptr<Private> d;

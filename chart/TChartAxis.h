@@ -1,12 +1,16 @@
 #pragma once
 
+#include "chart/ChartLayout.h"
+
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 class TChart;
 
-/// A chart axis (left or bottom) with an automatic range taken from the
-/// chart's series and labels at "nice" steps (1, 2 or 5 times a power of ten).
+/// A chart axis (left or bottom) with labels at "nice" steps (1, 2 or 5
+/// times a power of ten). Its range is automatic, taken from the chart's
+/// series, until a range is set.
 ///
 /// The number of labels is capped at the axis length divided by
 /// (label size + gap), the gap being labelsSeparation percent of the label
@@ -14,7 +18,8 @@ class TChart;
 class TChartAxis : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int labelsSeparation READ labelsSeparation WRITE setLabelsSeparation)
+    Q_PROPERTY(int labelsSeparation READ labelsSeparation WRITE setLabelsSeparation NOTIFY changed)
+    Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY changed)
 
 public:
     enum class Position { Left, Bottom };
@@ -30,24 +35,44 @@ public:
     int labelsSeparation() const;
     void setLabelsSeparation(int percent);
 
-    /// The current automatic range, from the chart's series.
+    /// Whether the range follows the series' extents (the default).
+    /// Turning it off keeps the range shown now.
+    bool automatic() const;
+    void setAutomatic(bool on);
+
+    /// Shows exactly [minimum, maximum] and turns automatic off. Non-finite
+    /// values or minimum >= maximum are refused with a warning.
+    void setRange(double minimum, double maximum);
+
+    /// The range shown now, automatic or set.
     double minimum() const;
     double maximum() const;
+
+    /// The widget coordinate (x on the bottom axis, y on the left one) of
+    /// \a value, unrounded, through the area the series are drawn into; NaN
+    /// while the chart has no room for a plot.
+    double mapToPixel(double value) const;
+    /// The value at widget coordinate \a pixel; the inverse of mapToPixel().
+    double mapFromPixel(double pixel) const;
 
     /// The label values the chart shows at its current size and settings.
     QList<double> labelValues() const;
     /// The texts of those labels, as painted.
     QStringList labelTexts() const;
 
-    /// The label values for [min, max] on an axis of \a axisLength pixels
-    /// with labels \a labelSize pixels long, under this axis' separation.
-    QList<double> labelValues(double min, double max, int axisLength, int labelSize) const;
+    /// This axis' settings as the chart's layout takes them.
+    ChartLayoutInput::AxisRange rangeSetting() const;
 
 Q_SIGNALS:
     void changed();
 
 private:
+    const ChartLayout::Axis &laidOut() const;
+
     TChart *m_chart;
     Position m_position;
     int m_labelsSeparation = 10;
+    bool m_automatic = true;
+    double m_minimum = 0;
+    double m_maximum = 1;
 };

@@ -7,7 +7,7 @@
 class TChartLegend : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)
 
 public:
     explicit TChartLegend(QObject *parent = nullptr);

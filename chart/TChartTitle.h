@@ -8,8 +8,8 @@
 class TChartTitle : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
-    Q_PROPERTY(QStringList text READ text WRITE setText)
+    Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)
+    Q_PROPERTY(QStringList text READ text WRITE setText NOTIFY changed)
 
 public:
     explicit TChartTitle(QObject *parent = nullptr);

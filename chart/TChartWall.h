@@ -9,10 +9,10 @@
 class TChartWall : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QColor color READ color WRITE setColor)
-    Q_PROPERTY(Qt::BrushStyle brushStyle READ brushStyle WRITE setBrushStyle)
-    Q_PROPERTY(bool penVisible READ penVisible WRITE setPenVisible)
-    Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(Qt::BrushStyle brushStyle READ brushStyle WRITE setBrushStyle NOTIFY changed)
+    Q_PROPERTY(bool penVisible READ penVisible WRITE setPenVisible NOTIFY changed)
+    Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor NOTIFY changed)
 
 public:
     explicit TChartWall(const QColor &color, QObject *parent = nullptr);
@@ -26,6 +26,9 @@ public:
     bool penVisible() const;
     void setPenVisible(bool visible);
 
+    /// The outline's colour; invalid (the default) means an ink that stands
+    /// out on the wall: dark on a light fill, the panel's text colour on a
+    /// clear wall.
     QColor penColor() const;
     void setPenColor(const QColor &color);
 
@@ -37,7 +40,7 @@ Q_SIGNALS:
 
 private:
     QColor m_color;
-    QColor m_penColor = Qt::black;
+    QColor m_penColor;
     Qt::BrushStyle m_brushStyle = Qt::SolidPattern;
     bool m_penVisible = true;
 };

@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
-x_pkgs=(python3 xvfb openbox xdotool x11-utils)
+x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.
 designer_pkgs=(qt6-tools-dev libqt6opengl6-dev designer-qt6)

@@ -1,4 +1,7 @@
 #include "chart/AxisTicks.h"
+#include "chart/ChartColors.h"
+#include "chart/ChartLayout.h"
+#include "chart/PlotView.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
@@ -15,6 +18,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -116,6 +120,106 @@ int widest(const QFontMetrics &fm, const QStringList &texts)
 
 } // namespace
 
+namespace {
+
+// The three charts as the program's window stores them, with their captions.
+struct StoredCharts
+{
+    StoredChart c1 {{225, 197}, QStringLiteral("Chart1")};
+    StoredChart c2 {{505, 157}, QStringLiteral("Chart2")};
+    StoredChart c3 {{217, 205}, QStringLiteral("Chart3")};
+    QLabel l1 {QStringLiteral("sin(x)"), &c1.chart};
+    QLabel l3 {QStringLiteral("exp(-1/x)"), &c2.chart};
+    QLabel l2 {QStringLiteral("sqrt(i)*1/i"), &c3.chart};
+
+    StoredCharts()
+    {
+        c1.series.setObjectName(QStringLiteral("Series1"));
+        c1.series.setTitle(QStringLiteral("Sin(x)"));
+        c2.series.setObjectName(QStringLiteral("Series3"));
+        c2.chart.setLeftWallColor(Qt::white);
+        c2.chart.setLeftWallPenVisible(false);
+        c3.series.setObjectName(QStringLiteral("Series2"));
+        c3.chart.setChart3DPercent(10);
+        l1.setGeometry(72, 8, 40, 13);
+        l3.setGeometry(200, 8, 57, 13);
+        l2.setGeometry(64, 8, 65, 13);
+        for (QLabel *l : {&l1, &l2, &l3})
+            l->setFont(chartFont());
+    }
+
+    // All three plot commands.
+    void plot()
+    {
+        for (TChart *chart : charts()) {
+            chart->title()->setVisible(false);
+            chart->bottomAxis()->setLabelsSeparation(20);
+            chart->setMarginTop(10);
+        }
+        fill(c1.series, plots::SinSamples());
+        fill(c2.series, plots::ExpSamples());
+        fill(c3.series, plots::SqrtSamples());
+    }
+
+    QList<TChart *> charts() { return {&c1.chart, &c2.chart, &c3.chart}; }
+    QList<QLabel *> captions() { return {&l1, &l3, &l2}; }
+};
+
+// A palette as dark desktop themes have it.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(25, 25, 25));
+    p.setColor(QPalette::Shadow, Qt::black);
+    return p;
+}
+
+double lightness(QRgb c)
+{
+    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
+}
+
+// The largest lightness difference between any pixel of \a box and \a background:
+// how far the text drawn there stands out.
+double inkContrast(const QImage &image, const QRect &box, QRgb background)
+{
+    double best = 0;
+    const QRect inside = box.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, std::abs(lightness(image.pixel(x, y)) - lightness(background)));
+    }
+    return best;
+}
+
+// Every pixel painted, and red only where the layout allows a series.
+void checkPainted(TChart &chart)
+{
+    const QImage image = render(chart);
+    const QRect plot = chart.plotRect();
+    const QRect legend = chart.legendRect();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            QVERIFY2(qAlpha(c) == 255, qPrintable(QStringLiteral("hole at %1,%2").arg(x).arg(y)));
+            QVERIFY2(!isRed(c) || plot.contains(x, y) || legend.contains(x, y),
+                     qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(AxisTicks::Step)
 
 class tst_Chart : public QObject
@@ -133,10 +237,17 @@ private Q_SLOTS:
     void maxLabelCount_data();
     void maxLabelCount();
 
+    void inkRules_data();
+    void inkRules();
     void designerProperties();
     void plotTop_data();
     void plotTop();
     void axisRangesFromSeries();
+    void axisSetRange();
+    void axisMapping_data();
+    void axisMapping();
+    void everyPropertyNotifies();
+    void layoutCached();
     void bottomLabelCap_data();
     void bottomLabelCap();
     void repaintOnlyOnChange_data();
@@ -149,10 +260,14 @@ private Q_SLOTS:
     void depth();
     void legend();
     void curveInsidePlotArea();
-    void crispAtPixelRatio2();
+    void crispAtPixelRatio_data();
+    void crispAtPixelRatio();
     void seriesLifetime();
     void degenerateLayouts();
-    void demoRender();
+    void paintsTheLayout_data();
+    void paintsTheLayout();
+    void readableOnAnyPalette_data();
+    void readableOnAnyPalette();
     void rangeEndsOnOutermostPixels_data();
     void rangeEndsOnOutermostPixels();
 };
@@ -322,6 +437,45 @@ void tst_Chart::maxLabelCount()
     QCOMPARE(AxisTicks::maxLabelCount(length, size, separation), expected);
 }
 
+void tst_Chart::inkRules_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("ink"); // inkOn(fill)
+    QTest::addColumn<QColor>("readable"); // readableOn(preferred, fill)
+    QTest::addColumn<QColor>("grid"); // gridOn(fill)
+
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor gray(128, 128, 128);
+    QTest::newRow("white legend, light text")
+        << white << QColor(230, 230, 230) << black << black << gray;
+    QTest::newRow("white legend, dark text") << white << black << black << black << gray;
+    QTest::newRow("dark panel, light text")
+        << QColor(53, 53, 53) << white << white << white << gray;
+    QTest::newRow("dark panel, dark text")
+        << QColor(53, 53, 53) << QColor(20, 20, 20) << white << white << gray;
+    QTest::newRow("pale yellow wall") << QColor(255, 255, 192) << white << black << black << gray;
+    // On a mid grey the fixed grey vanishes: halfway to the ink instead.
+    QTest::newRow("mid grey panel")
+        << QColor(120, 120, 120) << black << white << black << QColor(187, 187, 187);
+    QTest::newRow("red") << QColor(Qt::red) << white << white << white << gray;
+}
+
+void tst_Chart::inkRules()
+{
+    QFETCH(QColor, fill);
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, readable);
+    QFETCH(QColor, grid);
+    QCOMPARE(ChartColors::inkOn(fill), ink);
+    QCOMPARE(ChartColors::readableOn(preferred, fill), readable);
+    QCOMPARE(ChartColors::gridOn(fill), grid);
+    QVERIFY(std::abs(ChartColors::lightness(readable) - ChartColors::lightness(fill))
+            >= ChartColors::kReadableContrast);
+}
+
 void tst_Chart::designerProperties()
 {
     TChart chart;
@@ -448,7 +602,7 @@ void tst_Chart::axisRangesFromSeries()
         QVERIFY(!axis->labelValues().isEmpty());
     }
     QCOMPARE(chart.leftAxis()->minimum(), -1e308);
-    QVERIFY(!render(chart).isNull());
+    checkPainted(chart);
 
     // Labels are the texts painted, in order.
     a.setParentChart(nullptr);
@@ -457,6 +611,160 @@ void tst_Chart::axisRangesFromSeries()
     b.addXY(1, 0.3);
     QCOMPARE(chart.leftAxis()->labelTexts().first(), QStringLiteral("0.1"));
     QVERIFY(chart.leftAxis()->labelTexts().contains(QStringLiteral("0.3")));
+}
+
+void tst_Chart::axisSetRange()
+{
+    TChart chart;
+    chart.resize(225, 197);
+    TFastLineSeries series;
+    series.setParentChart(&chart);
+    for (const plots::PlotPoint &p : plots::SinSamples())
+        series.addXY(p.X, p.Y);
+    TChartAxis &axis = *chart.bottomAxis();
+    QVERIFY(axis.automatic());
+    QCOMPARE(axis.minimum(), -6.38);
+    QSignalSpy changed(&axis, &TChartAxis::changed);
+    QSignalSpy chartChanged(&chart, &TChart::changed);
+
+    // Exactly the range set, no rounding; labels inside it.
+    axis.setRange(-1.5, 2.25);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(chartChanged.size(), 1);
+    QVERIFY(!axis.automatic());
+    QCOMPARE(axis.minimum(), -1.5);
+    QCOMPARE(axis.maximum(), 2.25);
+    for (double v : axis.labelValues())
+        QVERIFY(v >= -1.5 && v <= 2.25);
+    QCOMPARE(chart.leftAxis()->minimum(), series.bounds().minY); // the other axis stays automatic
+
+    // New points do not move a set range; the same range again is no change.
+    series.addXY(10, 3);
+    QCOMPARE(axis.maximum(), 2.25);
+    axis.setRange(-1.5, 2.25);
+    QCOMPARE(changed.size(), 1);
+
+    // Refused: nothing changes, nothing is emitted.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &[lo, hi] : {std::pair {2.0, 1.0}, std::pair {1.0, 1.0}, std::pair {nan, 1.0},
+                                 std::pair {0.0, inf}, std::pair {-inf, 0.0}}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("setRange: refused")));
+        axis.setRange(lo, hi);
+    }
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(axis.minimum(), -1.5);
+    QCOMPARE(axis.maximum(), 2.25);
+
+    // Back to automatic: the data's range, now with the new point.
+    axis.setAutomatic(true);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(axis.minimum(), -6.38);
+    QCOMPARE(axis.maximum(), 10.0);
+    // Turning automatic off keeps what is shown.
+    axis.setAutomatic(false);
+    QCOMPARE(axis.minimum(), -6.38);
+    QCOMPARE(axis.maximum(), 10.0);
+    series.addXY(20, 0);
+    QCOMPARE(axis.maximum(), 10.0);
+    QCOMPARE(changed.size(), 3);
+}
+
+void tst_Chart::axisMapping_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::newRow("bottom, sine") << false << -6.38 << 6.38;
+    QTest::newRow("left, sine") << true << -1.0 << 1.0;
+    QTest::newRow("bottom, huge") << false << -kDoubleMax << kDoubleMax;
+    QTest::newRow("left, offset") << true << 1e6 << 1e6 + 1;
+}
+
+void tst_Chart::axisMapping()
+{
+    QFETCH(bool, left);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    TChartAxis &axis = left ? *c.chart.leftAxis() : *c.chart.bottomAxis();
+    axis.setRange(min, max);
+    // The same area and range the series are drawn with.
+    const PlotView view = c.chart.chartLayout().view();
+    const double first = left ? view.area.bottom() : view.area.left();
+    const double last = left ? view.area.top() : view.area.right();
+    QCOMPARE(axis.mapToPixel(min), first);
+    QCOMPARE(axis.mapToPixel(max), last);
+    QCOMPARE(axis.mapToPixel(min / 2 + max / 2), (first + last) / 2);
+    // Continuous: between pixels, and beyond the ends.
+    const double quarter = axis.mapToPixel(min + (max / 4 - min / 4));
+    QVERIFY(std::abs(quarter - (first + (last - first) / 4)) < 1e-6);
+    QVERIFY(std::floor(quarter) != quarter || std::floor(first) != first);
+    // mapFromPixel inverts it.
+    for (double px : {first, last, (first + last) / 2, first + 0.3 * (last - first)}) {
+        const double value = axis.mapFromPixel(px);
+        QVERIFY2(std::abs(axis.mapToPixel(value) - px) < 1e-6, qPrintable(QString::number(px)));
+    }
+    QCOMPARE(axis.mapFromPixel(first), min);
+    QCOMPARE(axis.mapFromPixel(last), max);
+
+    // No room for a plot: no mapping.
+    c.chart.resize(20, 20);
+    QVERIFY(std::isnan(axis.mapToPixel(min)));
+    QVERIFY(std::isnan(axis.mapFromPixel(5)));
+}
+
+void tst_Chart::everyPropertyNotifies()
+{
+    TChart chart;
+    const QList<QObject *> objects {&chart,           chart.title(),      chart.legend(),
+                                    chart.leftAxis(), chart.bottomAxis(), chart.backWall(),
+                                    chart.leftWall(), chart.bottomWall()};
+    for (QObject *object : objects) {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(property.hasNotifySignal(),
+                     qPrintable(QStringLiteral("%1::%2").arg(QLatin1String(meta->className()),
+                                                             QLatin1String(property.name()))));
+        }
+    }
+    // A change of a part notifies the chart too.
+    QSignalSpy spy(&chart, &TChart::changed);
+    chart.leftWall()->setPenColor(Qt::blue);
+    chart.title()->setVisible(false);
+    chart.title()->setVisible(false);
+    QCOMPARE(spy.size(), 2);
+}
+
+void tst_Chart::layoutCached()
+{
+    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    const ChartLayout *first = &c.chart.chartLayout();
+    const QRect plot = first->plot;
+    const QRect back = first->back;
+    // Queries read the one cached layout.
+    QCOMPARE(&c.chart.chartLayout(), first);
+    QCOMPARE(c.chart.plotRect(), plot);
+    QCOMPARE(&c.chart.chartLayout(), first);
+
+    // Each kind of change makes a new one.
+    c.chart.setMarginTop(10);
+    QCOMPARE(c.chart.backWallRect().top(), back.top() + 12); // 8 -> 20 of 197 pixels
+    const QRect legendBefore = c.chart.legendRect();
+    c.chart.resize(300, 197);
+    QCOMPARE(c.chart.legendRect(), legendBefore.translated(75, 0));
+    QVERIFY(c.chart.plotRect().right() > plot.right() + 50);
+    QFont big = chartFont();
+    big.setPixelSize(22);
+    c.chart.setFont(big);
+    QVERIFY(c.chart.plotRect().bottom() < plot.bottom() - 5);
+    c.chart.setFont(chartFont());
+    const QRect legend = c.chart.legendRect();
+    c.series.setObjectName(QStringLiteral("a much longer name"));
+    QVERIFY(c.chart.legendRect().width() > legend.width());
+    c.series.addXY(1, 5);
+    QCOMPARE(c.chart.leftAxis()->maximum(), 5.5);
 }
 
 void tst_Chart::bottomLabelCap_data()
@@ -797,28 +1105,75 @@ void tst_Chart::curveInsidePlotArea()
     }
 }
 
-void tst_Chart::crispAtPixelRatio2()
+void tst_Chart::crispAtPixelRatio_data()
 {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("minWidth"); // device pixels of a one-pixel line
+    QTest::addColumn<int>("maxWidth");
+
+    QTest::newRow("1") << qreal(1) << 1 << 1;
+    QTest::newRow("1.25") << qreal(1.25) << 1 << 2;
+    QTest::newRow("1.5") << qreal(1.5) << 1 << 2;
+    QTest::newRow("2") << qreal(2) << 2 << 2;
+}
+
+void tst_Chart::crispAtPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, minWidth);
+    QFETCH(int, maxWidth);
+
     StoredChart c({225, 197}, QStringLiteral("Chart1"));
     fill(c.series, plots::SinSamples());
-    const QImage image = render(c.chart, 2);
-    QCOMPARE(image.size(), QSize(450, 394));
+    const QImage image = render(c.chart, ratio);
     const QRect plot = c.chart.plotRect();
-    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+    const QRgb axis = c.chart.palette().color(QPalette::ButtonText).rgb();
+    const auto device
+        = [ratio](int logical) { return static_cast<int>(std::round(logical * ratio)); };
 
-    // The left axis is one device column, the bottom axis one device row.
-    const int xa = 2 * (plot.left() - 1);
-    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
-        QCOMPARE(image.pixel(xa, y), axis);
-        QVERIFY(image.pixel(xa - 1, y) != axis);
-        QVERIFY(image.pixel(xa + 1, y) != axis);
+    // The left axis covers exactly the device columns of its logical column,
+    // in the axis colour only (no blending), and so does the bottom axis.
+    // Tick marks join the axes on the outside, at the label rows and columns.
+    const ChartLayout &layout = c.chart.chartLayout();
+    QSet<int> tickRows;
+    QSet<int> tickColumns;
+    for (const ChartLayout::Label &label : layout.y.labels) {
+        for (int d = device(label.position); d < device(label.position + 1); ++d)
+            tickRows.insert(d);
     }
-    const int ya = 2 * (plot.bottom() + 1);
-    for (int x = 2 * plot.left(); x <= 2 * plot.right(); ++x) {
-        QCOMPARE(image.pixel(x, ya), axis);
-        QVERIFY(image.pixel(x, ya - 1) != axis);
-        QVERIFY(image.pixel(x, ya + 1) != axis);
+    for (const ChartLayout::Label &label : layout.x.labels) {
+        for (int d = device(label.position); d < device(label.position + 1); ++d)
+            tickColumns.insert(d);
     }
+    QVERIFY(!tickRows.isEmpty() && !tickColumns.isEmpty());
+    const int x0 = device(plot.left() - 1);
+    const int x1 = device(plot.left());
+    QVERIFY(x1 - x0 >= minWidth && x1 - x0 <= maxWidth);
+    for (int y = device(plot.top()); y < device(plot.bottom() + 1); ++y) {
+        for (int x = x0; x < x1; ++x)
+            QCOMPARE(image.pixel(x, y), axis);
+        QVERIFY(tickRows.contains(y) || image.pixel(x0 - 1, y) != axis);
+        // The left wall's lower edge meets the axis in the plot's last row.
+        QVERIFY(y >= device(plot.bottom()) || image.pixel(x1, y) != axis);
+    }
+    const int y0 = device(plot.bottom() + 1);
+    const int y1 = device(plot.bottom() + 2);
+    QVERIFY(y1 - y0 >= minWidth && y1 - y0 <= maxWidth);
+    for (int x = device(plot.left()); x < device(plot.right() + 1); ++x) {
+        for (int y = y0; y < y1; ++y)
+            QCOMPARE(image.pixel(x, y), axis);
+        QVERIFY(x < device(plot.left() + 1) || image.pixel(x, y0 - 1) != axis);
+        QVERIFY(tickColumns.contains(x) || image.pixel(x, y1) != axis);
+    }
+    // Fills and outlines tile: across the left wall, between the axis and the
+    // back wall's outline, no device pixel shows the panel.
+    const QRgb panel = c.chart.palette().color(QPalette::Button).rgb();
+    const int d = layout.depth;
+    const int wallRow = device(plot.top() + plot.height() / 2) + 1;
+    for (int x = x1; x < device(plot.left() - 1 + d); ++x)
+        QVERIFY2(image.pixel(x, wallRow) != panel, qPrintable(QString::number(x)));
+    if (ratio != 2)
+        return;
 
     // The curve in the same place as at ratio 1, within the plot area.
     const QImage single = render(c.chart);
@@ -862,7 +1217,8 @@ void tst_Chart::seriesLifetime()
     // The series dies first.
     delete series;
     QVERIFY(chart->seriesList().isEmpty());
-    QVERIFY(!render(*chart).isNull());
+    QVERIFY(chart->legendRect().isNull());
+    checkPainted(*chart);
 
     // The chart dies first, also when it owns the series as a child.
     QPointer<TFastLineSeries> free = new TFastLineSeries;
@@ -906,7 +1262,7 @@ void tst_Chart::degenerateLayouts()
             const QRect plot = chart.plotRect();
             QVERIFY(plot.isNull() || QRect(QPoint(1, 1), size - QSize(2, 2)).contains(plot));
             if (!size.isEmpty())
-                QVERIFY(!render(chart).isNull());
+                checkPainted(chart);
         }
     }
     chart.setMarginTop(4);
@@ -917,62 +1273,113 @@ void tst_Chart::degenerateLayouts()
     QVERIFY(chart.depth3D() > 0);
 }
 
-void tst_Chart::demoRender()
+void tst_Chart::paintsTheLayout_data()
 {
-    StoredChart c1({225, 197}, QStringLiteral("Chart1"));
-    c1.series.setObjectName(QStringLiteral("Series1"));
-    c1.series.setTitle(QStringLiteral("Sin(x)"));
-    StoredChart c2({505, 157}, QStringLiteral("Chart2"));
-    c2.series.setObjectName(QStringLiteral("Series3"));
-    c2.chart.setLeftWallColor(Qt::white);
-    c2.chart.setLeftWallPenVisible(false);
-    StoredChart c3({217, 205}, QStringLiteral("Chart3"));
-    c3.series.setObjectName(QStringLiteral("Series2"));
-    c3.chart.setChart3DPercent(10);
-    QLabel l1(QStringLiteral("sin(x)"), &c1.chart);
-    l1.setGeometry(72, 8, 40, 13);
-    QLabel l3(QStringLiteral("exp(-1/x)"), &c2.chart);
-    l3.setGeometry(200, 8, 57, 13);
-    QLabel l2(QStringLiteral("sqrt(i)*1/i"), &c3.chart);
-    l2.setGeometry(64, 8, 65, 13);
-    for (QLabel *l : {&l1, &l2, &l3})
-        l->setFont(chartFont());
-
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    QVERIFY(QDir().mkpath(dir));
-    // The charts where the window places them, on its client area.
-    const auto save = [&](const QString &name, qreal ratio = 1) {
-        QImage page(QSize(928, 480) * ratio, QImage::Format_ARGB32_Premultiplied);
-        page.setDevicePixelRatio(ratio);
-        page.fill(c1.chart.palette().color(QPalette::Button));
-        QPainter p(&page);
-        p.drawImage(208, 24, render(c1.chart, ratio));
-        p.drawImage(208, 244, render(c2.chart, ratio));
-        p.drawImage(496, 24, render(c3.chart, ratio));
-        p.end();
-        QVERIFY(page.save(dir + QLatin1Char('/') + name));
-    };
-    save(QStringLiteral("charts-start.png"));
-
-    // After all three plot commands.
-    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
-        chart->title()->setVisible(false);
-        chart->bottomAxis()->setLabelsSeparation(20);
-        chart->setMarginTop(10);
+    QTest::addColumn<int>("chart");
+    QTest::addColumn<bool>("plotted");
+    for (int i = 0; i < 3; ++i) {
+        for (bool plotted : {false, true}) {
+            const QByteArray name
+                = "Chart" + QByteArray::number(i + 1) + (plotted ? ", plotted" : ", stored");
+            QTest::newRow(name.constData()) << i << plotted;
+        }
     }
-    fill(c1.series, plots::SinSamples());
-    fill(c2.series, plots::ExpSamples());
-    fill(c3.series, plots::SqrtSamples());
-    save(QStringLiteral("charts-plotted.png"));
-    save(QStringLiteral("charts-plotted@2x.png"), 2);
+}
 
-    // Before the commands adjust them: curves in the stored charts.
-    for (TChart *chart : {&c1.chart, &c2.chart, &c3.chart}) {
-        chart->title()->setVisible(true);
-        chart->bottomAxis()->setLabelsSeparation(10);
-        chart->setMarginTop(4);
+void tst_Chart::paintsTheLayout()
+{
+    QFETCH(int, chart);
+    QFETCH(bool, plotted);
+    StoredCharts charts;
+    if (plotted)
+        charts.plot();
+    TChart &c = *charts.charts()[chart];
+    const ChartLayout &l = c.chartLayout();
+    QVERIFY(!l.plot.isNull() && l.depth > 0);
+    const QImage image = render(c);
+    const QRgb ink = c.palette().color(QPalette::ButtonText).rgb();
+    const QRgb black = QColor(Qt::black).rgb();
+
+    // The back wall's top and right edges (the others lie behind the plot).
+    for (int x = l.back.left(); x <= l.back.right(); ++x)
+        QCOMPARE(image.pixel(x, l.back.top()), ink);
+    for (int y = l.back.top(); y <= l.back.bottom(); ++y)
+        QCOMPARE(image.pixel(l.back.right(), y), ink);
+    // The axes along the plot's left and bottom edges, and a tick per label.
+    for (int y = l.plot.top() - 1; y <= l.plot.bottom() + 1; ++y)
+        QCOMPARE(image.pixel(l.plot.left() - 1, y), ink);
+    for (int x = l.plot.left() - 1; x <= l.plot.right() + 1; ++x)
+        QCOMPARE(image.pixel(x, l.plot.bottom() + 1), ink);
+    QVERIFY(l.x.labels.size() >= 2 && l.y.labels.size() >= 2);
+    for (const ChartLayout::Label &label : l.y.labels) {
+        for (int i = 1; i <= ChartMetrics::kTick; ++i)
+            QCOMPARE(image.pixel(l.plot.left() - 1 - i, label.position), ink);
+        QVERIFY2(inkContrast(image, label.box, image.pixel(label.box.topLeft())) > 0.5,
+                 qPrintable(label.text));
     }
-    save(QStringLiteral("charts-stored-settings.png"));
+    for (const ChartLayout::Label &label : l.x.labels) {
+        for (int i = 1; i <= ChartMetrics::kTick; ++i)
+            QCOMPARE(image.pixel(label.position, l.plot.bottom() + 1 + i), ink);
+        QVERIFY2(inkContrast(image, label.box, image.pixel(label.box.topLeft())) > 0.5,
+                 qPrintable(label.text));
+    }
+    // The legend: a white box in a black outline, the swatch in the series'
+    // colour, and its shadow to the lower right.
+    QCOMPARE(l.legendRows.size(), 1);
+    QCOMPARE(image.pixel(l.legend.topLeft()), black);
+    QCOMPARE(image.pixel(l.legend.bottomRight()), black);
+    QCOMPARE(image.pixel(l.legend.left() + 1, l.legend.top() + 1), QColor(Qt::white).rgb());
+    const QRect swatch = l.legendRows[0].swatch;
+    QCOMPARE(image.pixel(swatch.topLeft()), black);
+    QCOMPARE(image.pixel(swatch.center()), QColor(Qt::red).rgb());
+    QCOMPARE(image.pixel(l.legendShadow.bottomRight()), c.palette().color(QPalette::Dark).rgb());
+    // Outside the plot no curve.
+    checkPainted(c);
+}
+
+void tst_Chart::readableOnAnyPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void tst_Chart::readableOnAnyPalette()
+{
+    QFETCH(bool, dark);
+    StoredCharts charts;
+    charts.plot();
+    const QList<TChart *> list = charts.charts();
+    const QList<QLabel *> captions = charts.captions();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        TChart &c = *list[i];
+        if (dark)
+            c.setPalette(darkPalette());
+        const QImage image = render(c);
+        const ChartLayout &l = c.chartLayout();
+        const QRgb panel = image.pixel(2, 2);
+        const QRgb legendFill = image.pixel(l.legend.left() + 1, l.legend.top() + 1);
+        // The stored colours keep their meaning on either palette.
+        QCOMPARE(panel, c.palette().color(QPalette::Button).rgb());
+        QCOMPARE(legendFill, QColor(Qt::white).rgb());
+        const auto readable = [&](const QRect &box, QRgb background, const QString &what) {
+            const double contrast = inkContrast(image, box, background);
+            QVERIFY2(
+                contrast > 0.5,
+                qPrintable(QStringLiteral("%1 of %2: %3").arg(what, c.objectName()).arg(contrast)));
+        };
+        for (const ChartLayout::LegendRow &row : l.legendRows)
+            readable(row.textBox, legendFill, QStringLiteral("legend text"));
+        for (const ChartLayout::Label &label : l.x.labels + l.y.labels)
+            readable(label.box, panel, QStringLiteral("axis label ") + label.text);
+        readable(captions[i]->geometry(), panel, QStringLiteral("caption"));
+        // Outlines and axes stand out from the panel: the clear back wall's
+        // top edge and the left axis.
+        readable(QRect(l.back.left() + 1, l.back.top(), l.back.width() - 2, 1), panel,
+                 QStringLiteral("back wall outline"));
+        readable(QRect(l.plot.left() - 1, l.plot.top(), 1, l.plot.height()), panel,
+                 QStringLiteral("left axis"));
+    }
 }
 
 // The ends of each axis range map onto the plot area's outermost pixel
@@ -1004,7 +1411,7 @@ void tst_Chart::rangeEndsOnOutermostPixels()
     QCOMPARE(c.chart.bottomAxis()->labelValues().last(), 10.0);
     const QImage image = render(c.chart);
     const QRect plot = c.chart.plotRect();
-    const QRgb axis = c.chart.palette().color(QPalette::WindowText).rgb();
+    const QRgb axis = c.chart.palette().color(QPalette::ButtonText).rgb();
     const auto at = [](int x, int y) -> QByteArray {
         return QByteArray::number(x) + ',' + QByteArray::number(y);
     };

@@ -162,15 +162,16 @@ void TestForm1::window()
     QCOMPARE(form->menuBar(), form->MainMenu1);
     QVERIFY(form->centralWidget()->layout() == nullptr);
 
-    // Asked for as designed, drawn with the metric-compatible fallback.
+    // Asked for as designed, and drawn in one fallback throughout. Which one
+    // is the machine's: the charts' geometry is pinned with fixed metrics in
+    // the layout tests, and the captions' fit is checked below.
     QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form->font().pixelSize(), 11);
     QCOMPARE(form->fontPixelSize(), 11);
     const QFontInfo shown(form->font());
-    QCOMPARE(shown.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(shown.pixelSize(), 11);
-    QCOMPARE(QFontInfo(form->Label2->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(form->MainMenu1->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(form->Label2->font()).family(), shown.family());
+    QCOMPARE(QFontInfo(form->MainMenu1->font()).family(), shown.family());
 
     QCOMPARE(form->pos(), QPoint(220, 204));
     QCOMPARE(form->size(), QSize(928, 480)); // until a frame is known

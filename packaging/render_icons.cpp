@@ -10,7 +10,6 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,11 +25,9 @@ QImage render(QSvgRenderer &svg, int size)
     return image;
 }
 
-// Largest difference of any channel at any pixel; INT_MAX if the sizes differ.
+// Largest difference of any channel at any pixel of two images of one size.
 int difference(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size())
-        return INT_MAX;
     int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -74,8 +71,15 @@ int main(int argc, char *argv[])
             }
             continue;
         }
+        const QImage committed = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        if (committed.size() != image.size()) {
+            std::fprintf(stderr, "fp-render-icons: %s is %dx%d, not %dx%d\n", qPrintable(path),
+                         committed.width(), committed.height(), size, size);
+            status = 1;
+            continue;
+        }
         // Antialiasing may round a step apart between Qt versions.
-        const int diff = difference(image, QImage(path).convertToFormat(QImage::Format_ARGB32));
+        const int diff = difference(image, committed);
         if (diff > 2) {
             std::fprintf(stderr,
                          "fp-render-icons: %s is not the SVG at %dx%d (differs by %d); "

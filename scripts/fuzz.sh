@@ -5,24 +5,20 @@
 # leak, timeout or failed invariant fails the script; the input that caused
 # it is left in the build directory's artifacts/ folder.
 #
-# Environment: FUZZ_SECONDS (default 60), FUZZ_BUILD_DIR (default build/fuzz),
-# FUZZ_JOBS (compile jobs, default nproc).
+# Environment: FUZZ_SECONDS (default 60), FUZZ_JOBS (compile jobs, default
+# nproc). The build is the preset "fuzz", in build/fuzz.
 #
-# To replay a finding: <build dir>/fuzz/chart_fuzzer <artifact file>
+# To replay a finding: build/fuzz/fuzz/chart_fuzzer <artifact file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-build=${FUZZ_BUILD_DIR:-build/fuzz}
+build=build/fuzz
 jobs=${FUZZ_JOBS:-$(nproc)}
 
-# Debug keeps assertions on; -O1 keeps the fuzzer fast enough.
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DFP_SANITIZE=ON -DFP_BUILD_FUZZERS=ON -DFP_BUILD_TESTS=OFF \
-    -DFP_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$build" --target chart_fuzzer -j "$jobs"
+# The preset keeps assertions on (Debug) at -O1, fast enough for fuzzing.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 # New inputs go to a scratch corpus; the committed seeds stay as they are.
 work="$build/fuzz/corpus"
@@ -31,7 +27,6 @@ log="$build/fuzz/fuzz.log"
 mkdir -p "$work" "$artifacts"
 rm -f "$artifacts"/*
 
-export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ -f fuzz/lsan.supp ]; then

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that function-plots needs, skipping those
-# already present. Groups: build (compile and run), test (the test suite,
-# including the real-window test under Xvfb), bench (benchmarks and their
-# reference implementations). With no group given, build is assumed.
+# already present. Groups: build (compile and run), package (build the Debian
+# package), test (the test suite, including the real-window test under Xvfb
+# and the checks of the package), bench (benchmarks and their reference
+# implementations). With no group given, build is assumed.
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
+package_pkgs=(dpkg-dev file)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.
 designer_pkgs=(qt6-tools-dev libqt6opengl6-dev designer-qt6)
-test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}"
+test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev qt6-svg-dev
+           lintian desktop-file-utils appstream man-db "${package_pkgs[@]}" "${x_pkgs[@]}"
            libboost-dev g++-aarch64-linux-gnu qemu-user-static gcovr
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
@@ -31,9 +34,10 @@ wanted=()
 for g in "${groups[@]}"; do
     case "$g" in
         build) wanted+=("${build_pkgs[@]}") ;;
+        package) wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
         test) wanted+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
         bench) wanted+=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
-        *) echo "install-deps: unknown group '$g' (build, test, bench)" >&2; exit 2 ;;
+        *) echo "install-deps: unknown group '$g' (build, package, test, bench)" >&2; exit 2 ;;
     esac
 done
 

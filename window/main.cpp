@@ -1,3 +1,4 @@
+#include "window/AppIdentity.h"
 #include "window/Startup.h"
 #include "window/Unit1.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
         printError(currentExceptionMessage());
         return 1;
     }
+    setApplicationIdentity();
     return runMainWindow([] { return std::make_unique<TForm1>(); });
 }

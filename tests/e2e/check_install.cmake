@@ -1,21 +1,31 @@
-# Installs the build into a scratch prefix and checks that a desktop would
-# find the program: the executable, the desktop entry naming it, the icon the
-# entry names.
+# Installs the build into a scratch prefix as the README says and checks that
+# exactly the program's files land where a desktop, a software centre and man
+# find them: the program, the desktop entry naming it and its icon, the icon
+# in every size, the AppStream metainfo, the man page and the package
+# documents. Anything else installed by default would also end up in the
+# Debian package, so an unexpected file fails too.
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
 endif()
 
-set(program ${PREFIX}/${BINDIR}/function-plots)
-set(entry ${PREFIX}/${DATADIR}/applications/function-plots.desktop)
-set(icons ${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps)
-if(NOT EXISTS ${program} OR IS_DIRECTORY ${program})
-    message(FATAL_ERROR "no program at ${program}")
-endif()
-file(READ ${entry} text)
+set(program ${BINDIR}/function-plots)
+set(entry ${DATADIR}/applications/${APP_ID}.desktop)
+set(metainfo ${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
+set(expected ${program} ${entry} ${metainfo}
+    ${MANDIR}/man1/function-plots.1.gz
+    ${DATADIR}/doc/function-plots/copyright
+    ${DATADIR}/doc/function-plots/changelog.gz)
 
+# Every file, and that the manifest cmake --install writes (the list an
+# uninstall removes) names the same ones.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+file(STRINGS ${BUILD_DIR}/install_manifest.txt manifest)
+list(TRANSFORM manifest REPLACE "^${PREFIX}/" "")
+
+file(READ ${PREFIX}/${entry} text)
 function(entry_value key out)
     if(NOT text MATCHES "(^|\n)${key}=([^\n]*)")
         message(FATAL_ERROR "${entry} has no ${key}=")
@@ -27,7 +37,6 @@ if(NOT text MATCHES "^\\[Desktop Entry\\]\n")
     message(FATAL_ERROR "${entry} does not start with [Desktop Entry]")
 endif()
 entry_value(Type type)
-entry_value(Name name)
 entry_value(Exec exec)
 entry_value(Icon icon)
 if(NOT type STREQUAL "Application")
@@ -36,11 +45,47 @@ endif()
 if(NOT exec STREQUAL "function-plots")
     message(FATAL_ERROR "Exec=${exec} does not start the installed function-plots")
 endif()
-if(NOT EXISTS ${icons}/${icon}.svg)
-    message(FATAL_ERROR "Icon=${icon} but there is no ${icons}/${icon}.svg")
-endif()
-file(READ ${icons}/${icon}.svg svg LIMIT 400)
+
+set(icons ${DATADIR}/icons/hicolor)
+list(APPEND expected ${icons}/scalable/apps/${icon}.svg)
+foreach(size IN LISTS ICON_SIZES)
+    set(png ${icons}/${size}x${size}/apps/${icon}.png)
+    list(APPEND expected ${png})
+    # A PNG's header holds its width and height from byte 16 on.
+    file(READ ${PREFIX}/${png} header LIMIT 24 HEX)
+    math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" hex_size ${hex_size})
+    string(LENGTH ${hex_size} digits)
+    math(EXPR pad "8 - ${digits}")
+    string(REPEAT 0 ${pad} zeros)
+    if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${zeros}${hex_size}${zeros}${hex_size}")
+        message(FATAL_ERROR "${png} is not a ${size}x${size} PNG (header ${header})")
+    endif()
+endforeach()
+file(READ ${PREFIX}/${icons}/scalable/apps/${icon}.svg svg LIMIT 400)
 if(NOT svg MATCHES "<svg ")
-    message(FATAL_ERROR "${icons}/${icon}.svg is not an SVG image")
+    message(FATAL_ERROR "${icons}/scalable/apps/${icon}.svg is not an SVG image")
 endif()
-message(STATUS "installed: ${program}, ${entry} (Name=${name}), ${icons}/${icon}.svg")
+
+file(READ ${PREFIX}/${metainfo} meta)
+foreach(tag "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+    string(FIND "${meta}" "${tag}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "${metainfo} lacks ${tag}")
+    endif()
+endforeach()
+
+list(SORT expected)
+list(SORT installed)
+list(SORT manifest)
+if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n  " installed "${installed}")
+    string(REPLACE ";" "\n  " expected "${expected}")
+    message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
+if(NOT manifest STREQUAL expected)
+    string(REPLACE ";" "\n  " manifest "${manifest}")
+    message(FATAL_ERROR "install_manifest.txt lists:\n  ${manifest}")
+endif()
+list(LENGTH expected count)
+message(STATUS "installed the ${count} expected files under ${PREFIX}")

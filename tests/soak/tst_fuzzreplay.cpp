@@ -1,6 +1,6 @@
-// Runs the chart fuzzer's seed inputs and the inputs of fixed findings
-// through the fuzzer's own operation stream and checks, so every build keeps
-// them passing. A violated check aborts with the fuzzer's message.
+// Runs the chart fuzzer's corpus (its seeds and the inputs of fixed
+// findings) through the fuzzer's own operation stream and checks, so every
+// build keeps them passing. A violated check aborts with the fuzzer's message.
 
 #include <QDir>
 #include <QFile>
@@ -25,16 +25,12 @@ private Q_SLOTS:
 void FuzzReplayTest::replay_data()
 {
     QTest::addColumn<QString>("path");
-    int found = 0;
-    for (const char *dir : {FP_FUZZ_CORPUS_DIR, FP_FUZZ_REGRESSIONS_DIR}) {
-        const QDir d(QString::fromUtf8(dir));
-        for (const QString &name : d.entryList(QDir::Files, QDir::Name)) {
-            const QString row = d.dirName() + QLatin1Char('/') + name;
-            QTest::newRow(qPrintable(row)) << d.filePath(name);
-            ++found;
-        }
-    }
-    QVERIFY2(found > 0, "no fuzz inputs found");
+    const QDir dir(QString::fromUtf8(FP_FUZZ_CORPUS_DIR));
+    QVERIFY2(dir.exists(), FP_FUZZ_CORPUS_DIR " does not exist");
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), "no fuzz inputs in " FP_FUZZ_CORPUS_DIR);
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(dir.dirName() + QLatin1Char('/') + name)) << dir.filePath(name);
 }
 
 void FuzzReplayTest::replay()

@@ -1,0 +1,12 @@
+#pragma once
+
+class QIcon;
+
+/// Tells the toolkit and the desktop who this program is: its name and
+/// version, the desktop entry that taskbars and docks match its window to,
+/// and the icon its windows carry. Call once the application object exists.
+void setApplicationIdentity();
+
+/// The program's icon in every size it ships, from the program's resources,
+/// so it loads without an icon theme or an SVG plugin.
+QIcon programIcon();

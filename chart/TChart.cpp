@@ -1,6 +1,7 @@
 #include "chart/TChart.h"
 
 #include "chart/AxisTicks.h"
+#include "chart/ChartInteraction.h"
 #include "chart/ChartColors.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
@@ -115,6 +116,7 @@ struct TChart::Private
     bool view3D = true;
     int chart3DPercent = 15;
     int marginTop = 4;
+    ChartInteraction *interaction = nullptr;
 };
 
 TChart::TChart(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -135,6 +137,7 @@ TChart::TChart(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>()
     connect(d->backWall, &TChartWall::changed, this, repaint);
     connect(d->leftWall, &TChartWall::changed, this, repaint);
     connect(d->bottomWall, &TChartWall::changed, this, repaint);
+    d->interaction = new ChartInteraction(this);
 }
 
 TChart::~TChart()
@@ -181,6 +184,11 @@ TChartWall *TChart::leftWall() const
 TChartWall *TChart::bottomWall() const
 {
     return d->bottomWall;
+}
+
+ChartInteraction *TChart::interaction() const
+{
+    return d->interaction;
 }
 
 QList<TFastLineSeries *> TChart::seriesList() const
@@ -382,6 +390,7 @@ void TChart::attachSeries(TFastLineSeries *series)
     d->series.append(series);
     // update() coalesces: a burst of additions costs one repaint.
     connect(series, &TFastLineSeries::changed, this, [this] { update(); });
+    d->interaction->watchSeries(series);
     connect(series, &QObject::destroyed, this, [this] {
         d->series.removeAll(QPointer<TFastLineSeries>());
         update();
@@ -428,8 +437,12 @@ TChart::Layout TChart::layout() const
         y1 = valid ? std::max(y1, b.maxY) : b.maxY;
         valid = true;
     }
-    l.x.range = AxisTicks::autoRange(x0, x1, valid);
-    l.y.range = AxisTicks::autoRange(y0, y1, valid);
+    const auto rangeOf = [](const TChartAxis *axis, double lo, double hi, bool any) {
+        return axis->automatic() ? AxisTicks::autoRange(lo, hi, any)
+                                 : AxisTicks::Range {axis->m_minimum, axis->m_maximum};
+    };
+    l.x.range = rangeOf(d->bottomAxis, x0, x1, valid);
+    l.y.range = rangeOf(d->leftAxis, y0, y1, valid);
 
     // Top down: the top margin, the title band, then the plot box.
     const int top
@@ -534,6 +547,7 @@ void TChart::paintEvent(QPaintEvent *)
     try {
         QPainter painter(this);
         paintChart(painter, layout());
+        d->interaction->paintOverlay(painter);
     } catch (const std::exception &e) {
         qWarning("TChart: painting failed: %s", e.what());
     } catch (...) {

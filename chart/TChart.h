@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ChartInteraction;
 class TChartAxis;
 class TChartLegend;
 class TChartTitle;
@@ -54,6 +55,9 @@ public:
     TChartWall *backWall() const;
     TChartWall *leftWall() const;
     TChartWall *bottomWall() const;
+
+    /// Readout, zoom, pan, keys and context menu of this chart.
+    ChartInteraction *interaction() const;
 
     /// The series drawn in this chart, in the order they were attached.
     QList<TFastLineSeries *> seriesList() const;

@@ -15,6 +15,7 @@ class TChartAxis : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int labelsSeparation READ labelsSeparation WRITE setLabelsSeparation)
+    Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY changed)
 
 public:
     enum class Position { Left, Bottom };
@@ -30,9 +31,23 @@ public:
     int labelsSeparation() const;
     void setLabelsSeparation(int percent);
 
-    /// The current automatic range, from the chart's series.
+    /// Automatic (the default): the range comes from the chart's series.
+    bool automatic() const;
+    void setAutomatic(bool on);
+
+    /// Shows exactly [minimum, maximum] and turns automatic off. Non-finite
+    /// values or an empty range are refused with a warning.
+    void setRange(double minimum, double maximum);
+
+    /// The range shown now, automatic or set.
     double minimum() const;
     double maximum() const;
+
+    /// Widget coordinate (x on the bottom axis, y on the left one) of
+    /// \a value, unrounded, through the area the series are drawn into.
+    double mapToPixel(double value) const;
+    /// The value at a widget coordinate; the inverse of mapToPixel().
+    double mapFromPixel(double pixel) const;
 
     /// The label values the chart shows at its current size and settings.
     QList<double> labelValues() const;
@@ -47,7 +62,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend class TChart;
     TChart *m_chart;
     Position m_position;
     int m_labelsSeparation = 10;
+    bool m_automatic = true;
+    double m_minimum = 0;
+    double m_maximum = 1;
 };

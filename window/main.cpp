@@ -1,4 +1,5 @@
 #include "window/Startup.h"
+#include "window/Translations.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QApplication> app;
     try {
         app = createApplication(argc, argv);
+        installTranslations(*app);
     } catch (...) {
         printError(currentExceptionMessage());
         return 1;

@@ -29,7 +29,7 @@ QString range(double lo, double hi)
 class ChartInterface : public QAccessibleWidget
 {
 public:
-    explicit ChartInterface(TChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    explicit ChartInterface(TChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
 
     QString text(QAccessible::Text kind) const override
     {

@@ -55,7 +55,8 @@ QString field(const QString &text, QChar separator)
 {
     if (separator == QLatin1Char('\t')) {
         QString plain = text;
-        plain.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        plain.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         return plain;
     }
     if (!text.contains(separator) && !text.contains(QLatin1Char('"'))

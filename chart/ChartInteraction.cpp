@@ -295,10 +295,9 @@ QString ChartInteraction::readoutText(const Hit &hit)
 {
     if (!hit.series)
         return {};
-    return seriesName(*hit.series) + QLatin1Char('\n')
-        + valueName(hit.series->xValues(), "X") + QStringLiteral(" = ") + displayNumber(hit.x)
-        + QLatin1Char('\n') + valueName(hit.series->yValues(), "Y") + QStringLiteral(" = ")
-        + displayNumber(hit.y);
+    return seriesName(*hit.series) + QLatin1Char('\n') + valueName(hit.series->xValues(), "X")
+        + QStringLiteral(" = ") + displayNumber(hit.x) + QLatin1Char('\n')
+        + valueName(hit.series->yValues(), "Y") + QStringLiteral(" = ") + displayNumber(hit.y);
 }
 
 void ChartInteraction::resetView()
@@ -425,6 +424,8 @@ void ChartInteraction::paintOverlay(QPainter &painter) const
     if (focusFrameShown()) {
         QStyleOptionFocusRect option;
         option.initFrom(m_chart);
+        // Styles draw the frame only for focus the keyboard moved.
+        option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
         option.rect = m_chart->rect().adjusted(2, 2, -2, -2);
         option.backgroundColor = pal.color(QPalette::Window);
         m_chart->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, m_chart);
@@ -568,10 +569,10 @@ bool ChartInteraction::mouseMove(QMouseEvent *event)
             return true;
         // From the range at the press, so rounding does not add up.
         const QPoint delta = pos - m_pressPos;
-        const Span xs = shifted({m_panStart[0], m_panStart[1]},
-                                double(delta.x()) / (plot.width() - 1));
-        const Span ys = shifted({m_panStart[2], m_panStart[3]},
-                                -double(delta.y()) / (plot.height() - 1));
+        const Span xs
+            = shifted({m_panStart[0], m_panStart[1]}, double(delta.x()) / (plot.width() - 1));
+        const Span ys
+            = shifted({m_panStart[2], m_panStart[3]}, -double(delta.y()) / (plot.height() - 1));
         setRanges(xs.lo, xs.hi, ys.lo, ys.hi);
         m_dragPos = pos;
         return true;
@@ -590,8 +591,7 @@ bool ChartInteraction::mouseRelease(QMouseEvent *event)
     if (drag == Drag::None)
         return false;
     const bool bandButton = event->button() == Qt::LeftButton;
-    const bool panButton
-        = event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton;
+    const bool panButton = event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton;
     if ((drag == Drag::Band && !bandButton) || (drag == Drag::Pan && !panButton))
         return true;
     m_drag = Drag::None;
@@ -670,8 +670,8 @@ bool ChartInteraction::keyPress(QKeyEvent *event)
     case Qt::Key_F10:
         if (!m_contextMenu || (event->key() == Qt::Key_F10 && !shift))
             return false;
-        openContextMenu(m_chart->mapToGlobal(
-            plot.isNull() ? m_chart->rect().center() : centre.toPoint()));
+        openContextMenu(
+            m_chart->mapToGlobal(plot.isNull() ? m_chart->rect().center() : centre.toPoint()));
         return true;
     default:
         return false;
@@ -721,6 +721,7 @@ void ChartInteraction::announceDescription()
     m_description = description;
     QAccessibleEvent event(m_chart, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    Q_EMIT descriptionChanged(description);
 }
 
 namespace {
@@ -735,17 +736,17 @@ QString askFileName(QWidget *parent, const QString &caption, const QString &sugg
 
 QString suggestedName(const TChart &chart, const char *suffix)
 {
-    const QString base = chart.objectName().isEmpty() ? QStringLiteral("chart") : chart.objectName();
+    const QString base
+        = chart.objectName().isEmpty() ? QStringLiteral("chart") : chart.objectName();
     return QDir::home().filePath(base + QLatin1String(suffix));
 }
 
 void showSaveError(TChart *chart, const QString &fileName, const QString &reason)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, ChartInteraction::tr("Saving failed"),
-        ChartInteraction::tr("Could not save “%1”:\n%2")
-            .arg(QDir::toNativeSeparators(fileName), reason),
-        QMessageBox::Ok, chart->window());
+    auto *box = new QMessageBox(QMessageBox::Warning, ChartInteraction::tr("Saving failed"),
+                                ChartInteraction::tr("Could not save “%1”:\n%2")
+                                    .arg(QDir::toNativeSeparators(fileName), reason),
+                                QMessageBox::Ok, chart->window());
     box->setObjectName(QStringLiteral("chartSaveError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -759,9 +760,9 @@ void ChartInteraction::saveImage()
     const QString svg = tr("SVG drawing (*.svg)");
     const QString pdf = tr("PDF document (*.pdf)");
     QString filter = png;
-    QString fileName = askFileName(m_chart, tr("Save image"), suggestedName(*m_chart, ".png"),
-                                   png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf,
-                                   &filter);
+    QString fileName
+        = askFileName(m_chart, tr("Save image"), suggestedName(*m_chart, ".png"),
+                      png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
     if (fileName.isEmpty())
         return;
     std::optional<ChartExport::ImageFormat> format = ChartExport::formatForFileName(fileName);

@@ -30,8 +30,8 @@ class ChartInteraction : public QObject
     Q_PROPERTY(bool readoutEnabled READ readoutEnabled WRITE setReadoutEnabled NOTIFY changed)
     Q_PROPERTY(bool zoomEnabled READ zoomEnabled WRITE setZoomEnabled NOTIFY changed)
     Q_PROPERTY(bool panEnabled READ panEnabled WRITE setPanEnabled NOTIFY changed)
-    Q_PROPERTY(bool contextMenuEnabled READ contextMenuEnabled WRITE setContextMenuEnabled NOTIFY
-                   changed)
+    Q_PROPERTY(
+        bool contextMenuEnabled READ contextMenuEnabled WRITE setContextMenuEnabled NOTIFY changed)
 
 public:
     explicit ChartInteraction(TChart *chart);
@@ -92,13 +92,16 @@ public:
 
     /// The file names the save commands ask for; tests and scripts may answer
     /// in place of the file dialog. Empty cancels.
-    using FileNameProvider = QString (*)(QWidget *parent, const QString &caption,
-                                         const QString &suggested, const QString &filters,
-                                         QString *selectedFilter);
+    using FileNameProvider
+        = QString (*)(QWidget *parent, const QString &caption, const QString &suggested,
+                      const QString &filters, QString *selectedFilter);
     static void setFileNameProvider(FileNameProvider provider);
 
 Q_SIGNALS:
     void changed();
+    /// The accessible description changed; it is told to assistive
+    /// technology at most once per turn of the event loop.
+    void descriptionChanged(const QString &description);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

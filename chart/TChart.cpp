@@ -1,8 +1,8 @@
 #include "chart/TChart.h"
 
 #include "chart/AxisTicks.h"
-#include "chart/ChartInteraction.h"
 #include "chart/ChartColors.h"
+#include "chart/ChartInteraction.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
 #include "chart/TChartTitle.h"

@@ -6,9 +6,10 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
-            qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
+            qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
+            qt6-svg-dev qt6-l10n-tools qt6-translations-l10n)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils)
-test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev "${x_pkgs[@]}")
+test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils "${x_pkgs[@]}")
 bench_pkgs=(libbenchmark-dev libqcustomplot-dev "${x_pkgs[@]}")
 
 groups=("$@")

@@ -109,6 +109,7 @@ QByteArray imageData(TChart &chart, ImageFormat format)
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(), size));
+        svg.setResolution(chart.logicalDpiX()); // font sizes as on screen
         svg.setTitle(chart.accessibleName());
         QPainter painter(&svg);
         renderInto(chart, painter);

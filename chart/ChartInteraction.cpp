@@ -513,6 +513,11 @@ bool ChartInteraction::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::ToolTip:
         return true; // the readout shows its own
+    case QEvent::LanguageChange:
+        // The menu is made again, in the new language, when next opened.
+        if (m_menu && !m_menu->isVisible())
+            delete m_menu;
+        return false;
     default:
         return false;
     }

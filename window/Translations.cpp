@@ -22,6 +22,9 @@ bool install(QCoreApplication &app, const QLocale &locale, const QString &name,
 
 void installTranslations(QCoreApplication &app)
 {
+    // The catalog lives in a static library, where nothing else would pull
+    // its resource in.
+    Q_INIT_RESOURCE(translations);
     const QString qtDirectory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // "qt" gathers all of Qt's modules for a language; some languages have
     // only the base module's catalog.

@@ -236,9 +236,12 @@ std::optional<ChartInteraction::Hit> ChartInteraction::hitAt(QPointF pos) const
     double bestDistance = kReadoutRadius * kReadoutRadius;
     for (TFastLineSeries *series : m_chart->seriesList()) {
         const int n = series->count();
+        // Points are drawn scaled by their lists' multipliers.
+        const double mx = series->xValues()->multiplier();
+        const double my = series->yValues()->multiplier();
         int first = 0;
         int last = n;
-        if (series->xValues()->order() == TChartValueList::loAscending) {
+        if (series->xValues()->order() == TChartValueList::loAscending && mx > 0) {
             // Only points within the radius in X can be near.
             const double x0 = xAxis.mapFromPixel(pos.x() - kReadoutRadius);
             const double x1 = xAxis.mapFromPixel(pos.x() + kReadoutRadius);
@@ -247,7 +250,7 @@ std::optional<ChartInteraction::Hit> ChartInteraction::hitAt(QPointF pos) const
                 int hi = n;
                 while (lo < hi) {
                     const int mid = lo + (hi - lo) / 2;
-                    const double x = series->xValue(mid);
+                    const double x = series->xValue(mid) * mx;
                     if (inclusive ? x < value : x <= value)
                         lo = mid + 1;
                     else
@@ -260,8 +263,8 @@ std::optional<ChartInteraction::Hit> ChartInteraction::hitAt(QPointF pos) const
         }
         last = static_cast<int>(std::min<qsizetype>(last, first + kMaxScan));
         for (int i = first; i < last; ++i) {
-            const double x = series->xValue(i);
-            const double y = series->yValue(i);
+            const double x = series->xValue(i) * mx;
+            const double y = series->yValue(i) * my;
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
             const QPointF at(xMap.map(x), yMap.map(y));
@@ -285,8 +288,9 @@ std::optional<ChartInteraction::Hit> ChartInteraction::markedPoint() const
         return std::nullopt;
     const TFastLineSeries &s = *m_marked->series;
     // The series may have changed since the point was found.
-    if (m_marked->index >= s.count() || s.xValue(m_marked->index) != m_marked->x
-        || s.yValue(m_marked->index) != m_marked->y)
+    if (m_marked->index >= s.count()
+        || s.xValue(m_marked->index) * s.xValues()->multiplier() != m_marked->x
+        || s.yValue(m_marked->index) * s.yValues()->multiplier() != m_marked->y)
         return std::nullopt;
     return m_marked;
 }

@@ -46,7 +46,8 @@ public:
     bool contextMenuEnabled() const;
     void setContextMenuEnabled(bool on);
 
-    /// A point of a series near a position, as the readout shows it.
+    /// A point of a series near a position, as the readout shows it: its
+    /// values as drawn (scaled by the value lists' multipliers).
     struct Hit
     {
         QPointer<TFastLineSeries> series;

@@ -90,7 +90,10 @@ bool multipliers(double min, double max, double step, double *first, double *las
         return false;
     *first = std::ceil(min / step - 1e-9);
     *last = std::floor(max / step + 1e-9);
-    return std::isfinite(*first) && std::isfinite(*last);
+    // Beyond 2^53 neighbouring multipliers are the same double: such a step
+    // cannot label a range, and counting through it would never end.
+    constexpr double kExact = 9007199254740992.0;
+    return std::abs(*first) < kExact && std::abs(*last) < kExact;
 }
 
 } // namespace

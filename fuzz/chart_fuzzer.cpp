@@ -80,6 +80,8 @@ constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this larg
 // every layout query does it again; so full checks and paints are spaced.
 constexpr int kPaintEvery = 64; // steps between automatic paints and full checks
 constexpr int kMaxPaintOps = 8; // explicit paints (each with a full check) honoured per input
+// Each mouse, wheel or key event lays the chart out a few times.
+constexpr int kMaxViewOps = 48; // view changes by events honoured per input
 
 [[noreturn]] void fail(const char *what, double a = 0, double b = 0)
 {
@@ -473,6 +475,8 @@ private:
         case Op::Wheel: {
             const QPoint at = position(in);
             const int angle = in.read<std::int16_t>();
+            if (++m_viewOps > kMaxViewOps)
+                break;
             const QPointF pos(at);
             QWheelEvent event(pos, pos, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
@@ -483,6 +487,8 @@ private:
             const std::uint8_t kind = in.byte() % 3;
             const QPoint from = position(in);
             const QPoint to = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
             const Qt::MouseButton button = kind == 1 ? Qt::MiddleButton : Qt::LeftButton;
             const Qt::KeyboardModifiers modifiers
                 = kind == 2 ? Qt::ControlModifier : Qt::NoModifier;
@@ -497,6 +503,8 @@ private:
                 = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
                    Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Home, Qt::Key_Escape};
             const int key = keys[in.byte() % std::size(keys)];
+            if (++m_viewOps > kMaxViewOps)
+                break;
             QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(m_chart, &event);
             break;
@@ -519,6 +527,8 @@ private:
         }
         case Op::Hover: {
             const QPoint at = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
             mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             if (const auto hit = m_chart->interaction()->markedPoint()) {
                 check(hit->series == m_series && hit->index >= 0 && hit->index < m_series->count(),
@@ -531,6 +541,8 @@ private:
         }
         case Op::DoubleClick: {
             const QPoint at = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
             mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
             mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {});
             mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, {});
@@ -714,6 +726,7 @@ private:
     bool m_bigPaintDone = false;
     int m_paintOps = 0;
     int m_copyOps = 0;
+    int m_viewOps = 0;
     Model m_model;
 };
 

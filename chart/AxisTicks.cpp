@@ -117,9 +117,13 @@ QList<double> valuesForStep(double min, double max, Step step, int limit)
         || last - first + 1 > limit)
         return values;
     values.reserve(static_cast<qsizetype>(last - first + 1));
+    // Near the resolution of the doubles a multiple may round onto its
+    // neighbour or just outside the range; such labels are left out.
+    const double slack = halfSpan(min, max) * 2e-9;
     for (double k = first; k <= last; ++k) {
         const double v = step.multiple(k);
-        if (std::isfinite(v))
+        if (std::isfinite(v) && v >= min - slack && v <= max + slack
+            && (values.isEmpty() || v > values.last()))
             values.append(v == 0 ? 0.0 : v); // no "-0"
     }
     return values;

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -366,7 +367,16 @@ void ChartInteraction::openContextMenu(QPoint globalPos)
         m_menu->setObjectName(QStringLiteral("chartContextMenu"));
         const auto add = [this](const QString &text, auto slot) {
             QAction *action = m_menu->addAction(text);
-            connect(action, &QAction::triggered, this, slot);
+            // A failing command must not unwind through the menu's signal.
+            connect(action, &QAction::triggered, this, [slot] {
+                try {
+                    slot();
+                } catch (const std::exception &e) {
+                    qWarning("ChartInteraction: %s", e.what());
+                } catch (...) {
+                    qWarning("ChartInteraction: unknown exception");
+                }
+            });
         };
         add(tr("Reset zoom"), [this] { resetView(); });
         m_menu->addSeparator();
@@ -463,6 +473,19 @@ bool ChartInteraction::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_chart)
         return false;
+    // Nothing may unwind into Qt's event dispatch.
+    try {
+        return handleEvent(event);
+    } catch (const std::exception &e) {
+        qWarning("ChartInteraction: %s", e.what());
+    } catch (...) {
+        qWarning("ChartInteraction: unknown exception");
+    }
+    return false;
+}
+
+bool ChartInteraction::handleEvent(QEvent *event)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         return mousePress(static_cast<QMouseEvent *>(event));
@@ -724,7 +747,12 @@ void ChartInteraction::scheduleDescription()
 void ChartInteraction::announceDescription()
 {
     m_descriptionPending = false;
-    const QString description = ChartAccessible::description(*m_chart);
+    QString description;
+    try {
+        description = ChartAccessible::description(*m_chart);
+    } catch (...) {
+        return; // out of memory: the next change tries again
+    }
     if (description == m_description)
         return;
     m_description = description;

@@ -108,6 +108,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool handleEvent(QEvent *event);
     bool mousePress(QMouseEvent *event);
     bool mouseMove(QMouseEvent *event);
     bool mouseRelease(QMouseEvent *event);

@@ -23,8 +23,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -436,13 +434,12 @@ void ChartInteraction::paintOverlay(QPainter &painter) const
     }
 
     if (focusFrameShown()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(m_chart);
-        // Styles draw the frame only for focus the keyboard moved.
-        option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-        option.rect = m_chart->rect().adjusted(2, 2, -2, -2);
-        option.backgroundColor = pal.color(QPalette::Window);
-        m_chart->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, m_chart);
+        // A frame of the highlight colour just inside the bevel; the style's
+        // own focus rectangle may tint the whole panel.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(hairline(pal.color(QPalette::Highlight)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_chart->rect().adjusted(2, 2, -3, -3));
     }
     painter.restore();
 }

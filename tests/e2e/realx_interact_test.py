@@ -163,7 +163,9 @@ def tab_order(charts):
     for expected in ("Chart2", "Chart3", "Chart1"):
         charts.key("Tab")
         time.sleep(0.3)
-        framed = [n for n in charts.rects if charts.chart(n).data != plain[n].data]
+        shots = {n: charts.chart(n) for n in charts.rects}
+        framed = [n for n in charts.rects if shots[n].data != plain[n].data]
+        charts.save(shots[expected], f"focus-{expected}.png")
         check(framed == [expected],
               f"after Tab the focus frame shows on {framed}, expected only {expected}")
         log(f"ok: Tab moved the focus to {expected}")

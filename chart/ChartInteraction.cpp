@@ -451,14 +451,25 @@ void ChartInteraction::setOverlaySuppressed(bool suppressed)
 
 void ChartInteraction::watchSeries(TFastLineSeries *series)
 {
-    // A refilled series shows its data as the first time, whatever the view.
-    connect(series, &TFastLineSeries::cleared, this, &ChartInteraction::resetView,
-            Qt::UniqueConnection);
-    connect(series, &TFastLineSeries::changed, this, &ChartInteraction::scheduleDescription,
-            Qt::UniqueConnection);
-    connect(series, &QObject::destroyed, this, &ChartInteraction::scheduleDescription,
-            Qt::UniqueConnection);
     scheduleDescription();
+    m_watched.removeAll(QPointer<TFastLineSeries>());
+    if (!series || m_watched.contains(series))
+        return;
+    m_watched.append(series);
+    // Only while the chart draws the series: it may be detached and kept.
+    const auto shown = [this, s = QPointer<TFastLineSeries>(series)] {
+        return s && m_chart->seriesList().contains(s.data());
+    };
+    // A refilled series shows its data as the first time, whatever the view.
+    connect(series, &TFastLineSeries::cleared, this, [this, shown] {
+        if (shown())
+            resetView();
+    });
+    connect(series, &TFastLineSeries::changed, this, [this, shown] {
+        if (shown())
+            scheduleDescription();
+    });
+    connect(series, &QObject::destroyed, this, &ChartInteraction::scheduleDescription);
 }
 
 void ChartInteraction::setFileNameProvider(FileNameProvider provider)

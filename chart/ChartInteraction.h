@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -140,6 +141,7 @@ private:
     bool m_focusFrame = false;
     bool m_overlaySuppressed = false;
     QPointer<QMenu> m_menu;
+    QList<QPointer<TFastLineSeries>> m_watched;
 
     bool m_descriptionPending = false;
     QString m_description;

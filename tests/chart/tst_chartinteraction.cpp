@@ -395,6 +395,12 @@ void TestChartInteraction::clearingReturnsToAutomatic()
     QCOMPARE(ranges(*chart).x0, first.x0);
     QCOMPARE(ranges(*chart).y1, first.y1);
     QCOMPARE(chart->grab().toImage(), picture);
+
+    // A series the chart no longer draws leaves its view alone.
+    wheel(*chart, QPoint(200, 100), 480);
+    series->setParentChart(nullptr);
+    series->clear();
+    QVERIFY(!chart->bottomAxis()->automatic());
 }
 
 void TestChartInteraction::zoomIsBounded_data()

@@ -90,7 +90,10 @@ bool multipliers(double min, double max, double step, double *first, double *las
         return false;
     *first = std::ceil(min / step - 1e-9);
     *last = std::floor(max / step + 1e-9);
-    return std::isfinite(*first) && std::isfinite(*last);
+    // Beyond 2^53 neighbouring multipliers are the same double: such a step
+    // cannot label a range, and counting through it would never end.
+    constexpr double kExact = 9007199254740992.0;
+    return std::abs(*first) < kExact && std::abs(*last) < kExact;
 }
 
 } // namespace
@@ -114,9 +117,13 @@ QList<double> valuesForStep(double min, double max, Step step, int limit)
         || last - first + 1 > limit)
         return values;
     values.reserve(static_cast<qsizetype>(last - first + 1));
+    // Near the resolution of the doubles a multiple may round onto its
+    // neighbour or just outside the range; such labels are left out.
+    const double slack = halfSpan(min, max) * 2e-9;
     for (double k = first; k <= last; ++k) {
         const double v = step.multiple(k);
-        if (std::isfinite(v))
+        if (std::isfinite(v) && v >= min - slack && v <= max + slack
+            && (values.isEmpty() || v > values.last()))
             values.append(v == 0 ? 0.0 : v); // no "-0"
     }
     return values;

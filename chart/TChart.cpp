@@ -1,6 +1,7 @@
 #include "chart/TChart.h"
 
 #include "chart/ChartColors.h"
+#include "chart/ChartInteraction.h"
 #include "chart/ChartLayout.h"
 #include "chart/ChartPainter.h"
 #include "chart/TChartAxis.h"
@@ -36,6 +37,7 @@ struct TChart::Private
     int marginTop = 4;
 
     std::optional<ChartLayout> layout; // empty when out of date
+    ChartInteraction *interaction = nullptr;
 
     ChartLayoutInput layoutInput(const TChart &chart) const;
     ChartStyle style(const TChart &chart) const;
@@ -133,6 +135,7 @@ TChart::TChart(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>()
         connect(axis, &TChartAxis::changed, this, &TChart::settingChanged);
     for (TChartWall *wall : {d->backWall, d->leftWall, d->bottomWall})
         connect(wall, &TChartWall::changed, this, &TChart::settingChanged);
+    d->interaction = new ChartInteraction(this);
 }
 
 TChart::~TChart()
@@ -179,6 +182,11 @@ TChartWall *TChart::leftWall() const
 TChartWall *TChart::bottomWall() const
 {
     return d->bottomWall;
+}
+
+ChartInteraction *TChart::interaction() const
+{
+    return d->interaction;
 }
 
 QList<TFastLineSeries *> TChart::seriesList() const
@@ -403,6 +411,7 @@ void TChart::attachSeries(TFastLineSeries *series)
     // repaint. The legend shows the object name of a series without title.
     connect(series, &TFastLineSeries::changed, this, &TChart::invalidateLayout);
     connect(series, &QObject::objectNameChanged, this, &TChart::invalidateLayout);
+    d->interaction->watchSeries(series);
     connect(series, &QObject::destroyed, this, [this] {
         d->series.removeAll(QPointer<TFastLineSeries>());
         invalidateLayout();
@@ -430,6 +439,7 @@ void TChart::paintEvent(QPaintEvent *)
         }
         QPainter painter(this);
         ChartPainter::paint(painter, chartLayout(), d->style(*this), series);
+        d->interaction->paintOverlay(painter);
     } catch (const std::exception &e) {
         qWarning("TChart: painting failed: %s", e.what());
     } catch (...) {

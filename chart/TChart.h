@@ -9,6 +9,7 @@
 
 struct ChartLayout;
 
+class ChartInteraction;
 class TChartAxis;
 class TChartLegend;
 class TChartTitle;
@@ -60,6 +61,9 @@ public:
     TChartWall *backWall() const;
     TChartWall *leftWall() const;
     TChartWall *bottomWall() const;
+
+    /// Readout, zoom, pan, keys and context menu of this chart.
+    ChartInteraction *interaction() const;
 
     /// The series drawn in this chart, in the order they were attached.
     QList<TFastLineSeries *> seriesList() const;

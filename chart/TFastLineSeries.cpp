@@ -294,6 +294,7 @@ void TFastLineSeries::clear()
     d->anyFiniteY = false;
     d->ascending = true;
     d->minX = d->maxX = d->minY = d->maxY = 0;
+    Q_EMIT cleared();
     Q_EMIT changed();
 }
 

@@ -90,6 +90,8 @@ public:
 Q_SIGNALS:
     /// Points or appearance changed; the chart repaints.
     void changed();
+    /// Emitted by clear() at once, so the chart can return to automatic axes.
+    void cleared();
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

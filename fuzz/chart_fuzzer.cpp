@@ -7,6 +7,8 @@
 // one byte (taken modulo the number of operations) followed by its operands;
 // a short input reads as zeros. fuzz/make_seeds.py writes inputs in this form.
 
+#include "chart/ChartExport.h"
+#include "chart/ChartInteraction.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartValueList.h"
@@ -15,13 +17,17 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPen>
 #include <QPointer>
 #include <QString>
+#include <QWheelEvent>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +62,13 @@ enum class Op : std::uint8_t {
     XOrder, // u8: none, ascending or descending
     SeriesTitle, // u8: length of the legend text
     LineWidth, // u8: pen width in pixels
+    Wheel, // x: u16, y: u16, angle: i16
+    Drag, // kind: u8 (left, middle, Ctrl+left), from x, y: u16, to x, y: u16
+    Key, // u8: index into the chart's keys
+    SetRange, // axis: u8, minimum: u8, maximum: u8 (specialValue)
+    Hover, // x: u16, y: u16
+    DoubleClick, // x: u16, y: u16
+    CopyData, // the data text, read back against the series
     Count
 };
 
@@ -67,6 +80,8 @@ constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this larg
 // every layout query does it again; so full checks and paints are spaced.
 constexpr int kPaintEvery = 64; // steps between automatic paints and full checks
 constexpr int kMaxPaintOps = 8; // explicit paints (each with a full check) honoured per input
+// Each mouse, wheel or key event lays the chart out a few times.
+constexpr int kMaxViewOps = 48; // view changes by events honoured per input
 
 [[noreturn]] void fail(const char *what, double a = 0, double b = 0)
 {
@@ -369,6 +384,8 @@ private:
         case Op::Clear:
             m_series->clear();
             m_model.points.clear();
+            check(m_chart->bottomAxis()->automatic() && m_chart->leftAxis()->automatic(),
+                  "clearing left the axes off automatic");
             break;
         case Op::MarginTop:
             m_chart->setMarginTop(in.setting());
@@ -455,8 +472,126 @@ private:
             m_series->setLinePen(pen);
             break;
         }
+        case Op::Wheel: {
+            const QPoint at = position(in);
+            const int angle = in.read<std::int16_t>();
+            if (++m_viewOps > kMaxViewOps)
+                break;
+            const QPointF pos(at);
+            QWheelEvent event(pos, pos, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_chart, &event);
+            break;
+        }
+        case Op::Drag: {
+            const std::uint8_t kind = in.byte() % 3;
+            const QPoint from = position(in);
+            const QPoint to = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
+            const Qt::MouseButton button = kind == 1 ? Qt::MiddleButton : Qt::LeftButton;
+            const Qt::KeyboardModifiers modifiers
+                = kind == 2 ? Qt::ControlModifier : Qt::NoModifier;
+            mouse(QEvent::MouseButtonPress, from, button, button, modifiers);
+            mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button, modifiers);
+            mouse(QEvent::MouseMove, to, Qt::NoButton, button, modifiers);
+            mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+            break;
+        }
+        case Op::Key: {
+            static constexpr int keys[]
+                = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
+                   Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Home, Qt::Key_Escape};
+            const int key = keys[in.byte() % std::size(keys)];
+            if (++m_viewOps > kMaxViewOps)
+                break;
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_chart, &event);
+            break;
+        }
+        case Op::SetRange: {
+            const std::uint8_t axis = in.byte();
+            const double lo = m_model.specialValue(in.byte());
+            const double hi = m_model.specialValue(in.byte());
+            TChartAxis *target = axis & 1 ? m_chart->leftAxis() : m_chart->bottomAxis();
+            const double before[2] = {target->minimum(), target->maximum()};
+            target->setRange(lo, hi);
+            const bool taken = std::isfinite(lo) && std::isfinite(hi) && lo < hi;
+            if (taken)
+                check(!target->automatic() && target->minimum() == lo && target->maximum() == hi,
+                      "setRange not shown exactly", lo, hi);
+            else
+                check(target->minimum() == before[0] && target->maximum() == before[1],
+                      "refused setRange changed the range", lo, hi);
+            break;
+        }
+        case Op::Hover: {
+            const QPoint at = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
+            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            if (const auto hit = m_chart->interaction()->markedPoint()) {
+                check(hit->series == m_series && hit->index >= 0 && hit->index < m_series->count(),
+                      "readout marks a point that is not there", hit->index);
+                check(std::isfinite(hit->x) && std::isfinite(hit->y),
+                      "readout of a non-finite point", hit->x, hit->y);
+                check(!ChartInteraction::readoutText(*hit).isEmpty(), "empty readout");
+            }
+            break;
+        }
+        case Op::DoubleClick: {
+            const QPoint at = position(in);
+            if (++m_viewOps > kMaxViewOps)
+                break;
+            mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
+            mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {});
+            mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, {});
+            mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {});
+            break;
+        }
+        case Op::CopyData:
+            if (++m_copyOps <= kMaxPaintOps)
+                checkDataText();
+            break;
         case Op::Count:
             break;
+        }
+    }
+
+    /// A point in or a little around the chart.
+    QPoint position(Reader &in) const
+    {
+        const int x = in.read<std::uint16_t>() % (m_chart->width() + 20) - 10;
+        const int y = in.read<std::uint16_t>() % (m_chart->height() + 20) - 10;
+        return {x, y};
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(m_chart, &event);
+    }
+
+    /// The copied data reads back to every stored value, bit for bit.
+    void checkDataText() const
+    {
+        const QString text = ChartExport::dataText(*m_chart, QLatin1Char('\t'));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const int n = m_series->count();
+        check(lines.size() == n + 2 && lines.last().isEmpty(), "data text has the wrong lines",
+              static_cast<double>(lines.size()), n);
+        for (int i = 0; i < n; ++i) {
+            const QStringList cells = lines[i + 1].split(QLatin1Char('\t'));
+            check(cells.size() == 2, "data line without two cells", i);
+            for (int c = 0; c < 2; ++c) {
+                const QByteArray cell = cells[c].toLatin1();
+                double value = 0;
+                const auto [end, ec] = std::from_chars(cell.begin(), cell.end(), value);
+                const double expected = c == 0 ? m_series->xValue(i) : m_series->yValue(i);
+                check(ec == std::errc() && end == cell.end() && sameValue(value, expected),
+                      "data text does not read back", value, expected);
+            }
         }
     }
 
@@ -514,7 +649,19 @@ private:
         };
         ensure(std::isfinite(min) && std::isfinite(max), "axis range not finite");
         ensure(min < max, "axis range empty or inverted");
-        ensure(!valid || (min <= lo && hi <= max), "axis range does not cover the data");
+        ensure(!valid || !axis.automatic() || (min <= lo && hi <= max),
+               "axis range does not cover the data");
+        for (const QString &text : axis.labelTexts())
+            ensure(!text.contains(QLatin1String("nan"), Qt::CaseInsensitive)
+                       && !text.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                   "axis label not a number");
+        if (length >= 2) {
+            // The mapping runs both ways through the plot's pixels.
+            const double middle = axis.mapToPixel(min / 2 + max / 2);
+            const double back = axis.mapToPixel(axis.mapFromPixel(middle));
+            ensure(std::isfinite(middle) && std::isfinite(back) && std::abs(back - middle) < 1,
+                   "axis mapping not invertible");
+        }
         ensure(labels.size() <= std::max(length, 0) + 2, "more axis labels than pixels");
         const double slack = max * 1e-9 - min * 1e-9; // no overflow for any finite range
         for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -578,6 +725,8 @@ private:
     bool m_seriesFirst = false;
     bool m_bigPaintDone = false;
     int m_paintOps = 0;
+    int m_copyOps = 0;
+    int m_viewOps = 0;
     Model m_model;
 };
 

@@ -10,7 +10,10 @@ import struct
 
 (ADD_RAW, ADD_SPECIAL, ADD_RUN, CLEAR, MARGIN_TOP, LABELS_SEPARATION, CHART3D_PERCENT,
  TITLE_VISIBLE, TITLE_LINES, VIEW3D, LEGEND_VISIBLE, RESIZE, MARKS_VISIBLE,
- MARKS_ARROW_LENGTH, REATTACH, PAINT, X_MULTIPLIER, Y_MULTIPLIER, ADD_STYLED, X_ORDER, SERIES_TITLE, LINE_WIDTH) = range(22)
+ MARKS_ARROW_LENGTH, REATTACH, PAINT, X_MULTIPLIER, Y_MULTIPLIER, ADD_STYLED, X_ORDER, SERIES_TITLE, LINE_WIDTH,
+ WHEEL, DRAG, KEY, SET_RANGE, HOVER, DOUBLE_CLICK, COPY_DATA) = range(29)
+KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PLUS, KEY_MINUS, KEY_HOME, KEY_ESCAPE = range(8)
+DRAG_LEFT, DRAG_MIDDLE, DRAG_CTRL_LEFT = range(3)
 ORDER_NONE, ORDER_ASCENDING, ORDER_DESCENDING = range(3)
 
 # Indices into the fuzzer's table of special values.
@@ -130,13 +133,51 @@ def lifecycle():
     return bytes([6]) + resize(220, 160) + s
 
 
+def point(x, y):
+    """Operands of a position: the fuzzer maps them into [-10, side + 10)."""
+    return struct.pack('<HH', x + 10, y + 10)
+
+
+def wheel(x, y, angle):
+    return bytes([WHEEL]) + point(x, y) + struct.pack('<h', angle)
+
+
+def drag(kind, x0, y0, x1, y1):
+    return bytes([DRAG, kind]) + point(x0, y0) + point(x1, y1)
+
+
+def interaction():
+    """Zoom, pan, keys, readout and copy over a sine, then over extremes."""
+    s = resize(300, 220)
+    for i in range(-22, 23):
+        s += add_raw(i * 0.29, math.sin(i * 0.29))
+    s += wheel(150, 100, 120) + wheel(150, 100, -360) + drag(DRAG_LEFT, 80, 60, 200, 150)
+    s += drag(DRAG_MIDDLE, 100, 100, 140, 80) + drag(DRAG_CTRL_LEFT, 120, 90, 60, 40)
+    s += bytes([HOVER]) + point(150, 110) + op(PAINT) + op(COPY_DATA)
+    for k in (KEY_LEFT, KEY_UP, KEY_PLUS, KEY_PLUS, KEY_MINUS, KEY_RIGHT, KEY_DOWN, KEY_HOME):
+        s += bytes([KEY, k])
+    s += drag(DRAG_LEFT, 200, 150, 80, 60) + bytes([DOUBLE_CLICK]) + point(150, 100)
+    s += bytes([SET_RANGE, 0, DMAX, DLOWEST, SET_RANGE, 1, DLOWEST, DMAX]) + op(PAINT)
+    s += bytes([SET_RANGE, 0, DLOWEST, DMAX]) + wheel(150, 100, -1200) + op(PAINT)
+    s += op(CLEAR) + add_special(DENORM, NEG_DENORM) + add_special(DMIN, DENORM)
+    s += add_special(E308, NEG_E308)
+    for _ in range(40):
+        s += wheel(150, 100, 1200)
+    s += op(PAINT) + drag(DRAG_MIDDLE, 150, 100, 290, 210) + op(PAINT) + op(COPY_DATA)
+    for _ in range(40):
+        s += wheel(20, 30, -1200)
+    s += drag(DRAG_LEFT, 100, 80, 103, 84) + op(PAINT)
+    return bytes([7]) + s
+
+
 def main():
     corpus = pathlib.Path(__file__).resolve().parent / 'corpus'
     corpus.mkdir(exist_ok=True)
     for name, make in (('sine-plot', sine_plot), ('specials', specials),
                        ('unordered', unordered), ('settings', settings),
                        ('many-points', many_points), ('multipliers', multipliers),
-                       ('styled-order', styled_order), ('lifecycle', lifecycle)):
+                       ('styled-order', styled_order), ('lifecycle', lifecycle),
+                       ('interaction', interaction)):
         (corpus / name).write_bytes(make())
 
 

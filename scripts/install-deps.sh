@@ -7,13 +7,14 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
-            qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core)
+            qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
+            qt6-svg-dev qt6-l10n-tools qt6-translations-l10n)
 package_pkgs=(dpkg-dev file)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.
 designer_pkgs=(qt6-tools-dev libqt6opengl6-dev designer-qt6)
-test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev qt6-svg-dev
+test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            lintian desktop-file-utils appstream man-db "${package_pkgs[@]}" "${x_pkgs[@]}"
            libboost-dev g++-aarch64-linux-gnu qemu-user-static gcovr
            "${designer_pkgs[@]}")

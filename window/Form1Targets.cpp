@@ -4,7 +4,6 @@
 #include "chart/TChartAxis.h"
 #include "chart/TChartTitle.h"
 #include "chart/TFastLineSeries.h"
-#include "window/ChartDescription.h"
 #include "window/Unit1.h"
 
 #include <QLabel>
@@ -50,8 +49,6 @@ void ChartAdapter::setMarginTop(int percent)
 void LabelAdapter::setCaption(std::string_view text)
 {
     m_label->setText(fromUtf8(text));
-    if (auto *chart = qobject_cast<TChart *>(m_label->parentWidget()))
-        describeChart(*chart);
 }
 
 void SeriesAdapter::clear()

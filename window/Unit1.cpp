@@ -4,7 +4,6 @@
 #include "chart/TFastLineSeries.h"
 #include "plots/PlotCommands.h"
 #include "ui_Unit1.h"
-#include "window/ChartDescription.h"
 #include "window/Form1Targets.h"
 #include "window/FormFont.h"
 #include "window/FrameFit.h"
@@ -60,16 +59,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         applyLayout(*series->yValues(), layout.yValues);
         series->setParentChart(this->*layout.chart);
     }
-
-    // Assistive technology hears of every change of a chart's points.
-    for (TFastLineSeries *series : {Series1, Series2, Series3}) {
-        connect(series, &TFastLineSeries::changed, this, [series] {
-            if (TChart *chart = series->parentChart())
-                describeChart(*chart);
-        });
-    }
-    for (TChart *chart : {Chart1, Chart2, Chart3})
-        describeChart(*chart);
 
     m_ownTargets = std::make_unique<Form1Targets>(*this);
     m_targets = m_ownTargets.get();

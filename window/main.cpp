@@ -1,5 +1,6 @@
 #include "window/AppIdentity.h"
 #include "window/Startup.h"
+#include "window/Translations.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QApplication> app;
     try {
         app = createApplication(argc, argv);
+        installTranslations(*app);
     } catch (...) {
         printError(currentExceptionMessage());
         return 1;

@@ -477,15 +477,18 @@ void TestForm1::commands()
             QVERIFY(e.series->valueLabel(i).isEmpty());
         }
 
-        QCOMPARE(e.chart->accessibleName(), e.caption);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(e.chart);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Chart);
+        QCOMPARE(accessible->text(QAccessible::Name), e.caption);
         const QString points = e.samples.empty()
             ? QStringLiteral("no points")
             : QStringLiteral("%1 points").arg(e.samples.size());
-        QCOMPARE(e.chart->accessibleDescription(), e.caption + QStringLiteral(": ") + points);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(e.chart);
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), e.caption);
-        QCOMPARE(accessible->text(QAccessible::Description), e.chart->accessibleDescription());
+        const QString seriesName
+            = e.series->title().isEmpty() ? e.series->objectName() : e.series->title();
+        QVERIFY2(accessible->text(QAccessible::Description)
+                     .startsWith(seriesName + QStringLiteral(": ") + points),
+                 qPrintable(accessible->text(QAccessible::Description)));
 
         // The curve is drawn where its series lives, and only there.
         const int red = redPixelsInPlot(e.chart);
@@ -559,7 +562,8 @@ void TestForm1::exceptionFromHandler()
     QCOMPARE(form->Chart2->title()->isVisible(), false);
     QCOMPARE(form->Chart2->marginTop(), 10);
     QCOMPARE(form->Series2->count(), 5);
-    QCOMPARE(form->Chart3->accessibleDescription(), QStringLiteral("sqrt(i)*1/i: 5 points"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Chart3)->text(QAccessible::Description),
+             QStringLiteral("Series2: 5 points, x 1 … 5, y 0.4472 … 1"));
 
     // The program goes on: later commands work in full.
     form->setTargets(nullptr);

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""The built program's charts under a real pointer and keyboard: Xvfb with
+openbox, input through XTEST. After "График", the wheel over Chart1 changes
+its pixels and Home gives back the identical picture; a right click opens the
+context menu at the cursor with its six items; Tab moves the keyboard focus
+Chart1 -> Chart2 -> Chart3 (seen by the focus frame). Last, it zooms Chart1,
+points at a sample and saves the window with the readout as zoomed-readout.png.
+
+Usage: realx_interact_test.py PROGRAM ARTIFACT_DIR
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+import xharness as xh  # noqa: E402
+from realx_test import Failure, check, find_layout, inset, leak_suppressions, log  # noqa: E402
+
+SKIPPED = 77
+STEP_TIMEOUT = 30
+MENU_ITEMS = 6  # "Сбросить масштаб" … "Печать…"
+
+
+def launch(session, program, artifacts):
+    out = open(os.path.join(artifacts, "run-interact.log"), "wb")
+    env = session.env(LSAN_OPTIONS=leak_suppressions(artifacts))
+    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                            stdout=out, stderr=subprocess.STDOUT,
+                            preexec_fn=xh.die_with_parent)
+    out.close()
+    return proc
+
+
+class Charts:
+    """The program's window and its charts, in screen coordinates."""
+
+    def __init__(self, session, proc, artifacts):
+        self.session, self.proc, self.artifacts = session, proc, artifacts
+        self.window = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
+        self.outer = session.outer_rect(self.window)
+        self.client = session.client_rect(self.window)
+        content = self.shot(park=True)
+        rects, self.menu = find_layout(content)
+        cx, cy = self.client[:2]
+        self.rects = {n: (x + cx, y + cy, w, h) for n, (x, y, w, h) in rects.items()}
+
+    def park(self):
+        """Moves the pointer out of the way unless it is there already (a
+        synchronous move to where the pointer is waits for a timeout)."""
+        w, h = self.session.size
+        where = self.session.run(["xdotool", "getmouselocation"])
+        if not where.startswith(f"x:{w - 1} y:{h - 1} "):
+            self.session.park_pointer()
+
+    def shot(self, rect=None, park=False):
+        if park:
+            self.park()
+        return self.session.settled(rect or self.client, timeout=STEP_TIMEOUT)
+
+    def chart(self, name, park=True):
+        return self.shot(self.rects[name], park)
+
+    def centre(self, name):
+        x, y, w, h = self.rects[name]
+        return x + w // 2, y + h // 2
+
+    def key(self, *keys):
+        self.session.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def pointer_windows(self):
+        out = self.session.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(self.proc.pid), ""], check=False)
+        return {int(w) for w in out.split()} - {self.window}
+
+    def save(self, image, name):
+        path = os.path.join(self.artifacts, name)
+        image.save_png(path)
+        return path
+
+
+def plot_first(charts):
+    tx, ty = charts.menu["График"]
+    charts.session.click(charts.client[0] + tx, charts.client[1] + ty)
+    x, y, w, h = inset(charts.rects["Chart1"])
+
+    def curve():
+        return len(xh.red_pixels(charts.session.screen.capture(x, y, w, h), (0, 0, w, h))) > 80
+    xh.wait_until(curve, STEP_TIMEOUT, 0.1, "the sine in Chart1")
+    log('ok: "График" drew the sine into Chart1')
+
+
+def wheel_and_home(charts):
+    before = charts.chart("Chart1")
+    cx, cy = charts.centre("Chart1")
+    charts.session.move_pointer(cx, cy)
+    charts.session.run(["xdotool", "click", "4", "click", "4"])  # two notches up
+    time.sleep(0.3)
+    zoomed = charts.chart("Chart1")
+    changed = sum(1 for i in range(0, len(zoomed.data), 4) if zoomed.data[i:i + 3]
+                  != before.data[i:i + 3])
+    check(changed > 100, f"the wheel over Chart1 changed only {changed} pixels")
+    log(f"ok: the wheel over Chart1 changed {changed} pixels")
+
+    # A click gives the chart focus without a frame; Home resets its view.
+    charts.session.click(cx, cy)
+    charts.key("Home")
+    time.sleep(0.3)
+    after = charts.chart("Chart1")
+    if after.data != before.data:
+        charts.save(before, "home-expected.png")
+        charts.save(after, "home-got.png")
+    check(after.data == before.data, "Home did not give back Chart1's first picture "
+          "(home-expected.png, home-got.png)")
+    log("ok: Home gave back Chart1's first picture, pixel for pixel")
+
+
+def context_menu(charts):
+    x, y, w, h = charts.rects["Chart1"]
+    px, py = x + w // 3, y + h // 2
+    before = charts.pointer_windows()
+    charts.session.move_pointer(px, py)
+    charts.session.run(["xdotool", "click", "3"])
+    menu = xh.wait_until(lambda: next(iter(charts.pointer_windows() - before), None),
+                         STEP_TIMEOUT, 0.1, "the context menu")
+    mx, my, mw, mh = charts.session.client_rect(menu)
+    check(abs(mx - px) <= 2 and abs(my - py) <= 2,
+          f"the context menu opened at ({mx}, {my}), the cursor was at ({px}, {py})")
+    image = charts.shot((mx, my, mw, mh))
+    charts.save(image, "context-menu.png")
+    # Items are the bands of rows with text; separators are single rows.
+    background = image.rgb(mw - 3, 3)
+
+    def ink(row):
+        return sum(1 for p in image.row(row, 4, mw - 4) if xh.differs(p, background, 60))
+
+    rows = [ink(r) > 0 for r in range(mh)]
+    bands, run = [], 0
+    for r, inked in enumerate(rows + [False]):
+        if inked:
+            run += 1
+        elif run:
+            bands.append(run)
+            run = 0
+    texts = [b for b in bands if b >= 5]
+    check(len(texts) == MENU_ITEMS,
+          f"the context menu shows {len(texts)} items, expected {MENU_ITEMS} "
+          f"(bands of text rows {bands}; context-menu.png)")
+    log(f"ok: the context menu opened at the cursor ({mx}, {my}) with {len(texts)} items")
+    charts.key("Escape")
+    xh.wait_until(lambda: not (charts.pointer_windows() - before), STEP_TIMEOUT, 0.1,
+                  "the context menu to close")
+
+
+def tab_order(charts):
+    # Focus Chart1 by the mouse (no frame), then walk on with Tab.
+    x, y, w, h = charts.rects["Chart1"]
+    charts.session.click(x + 3, y + h - 3)  # on the panel, outside the plot
+    plain = {n: charts.chart(n) for n in charts.rects}
+    for expected in ("Chart2", "Chart3", "Chart1"):
+        charts.key("Tab")
+        time.sleep(0.3)
+        shots = {n: charts.chart(n) for n in charts.rects}
+        framed = [n for n in charts.rects if shots[n].data != plain[n].data]
+        charts.save(shots[expected], f"focus-{expected}.png")
+        check(framed == [expected],
+              f"after Tab the focus frame shows on {framed}, expected only {expected}")
+        log(f"ok: Tab moved the focus to {expected}")
+
+
+def zoomed_readout(charts):
+    """Zooms Chart1 into the hump of the sine right of zero and points at a
+    sample near the middle."""
+    x, y, w, h = charts.rects["Chart1"]
+    session = charts.session
+    session.move_pointer(x + w * 30 // 100, y + h * 20 // 100)
+    session.run(["xdotool", "mousedown", "1"])
+    session.move_pointer(x + w * 40 // 100, y + h * 40 // 100)
+    session.move_pointer(x + w * 58 // 100, y + h * 62 // 100)
+    session.run(["xdotool", "mouseup", "1"])
+    time.sleep(0.3)
+    image = charts.chart("Chart1")
+    reds = sorted(xh.red_pixels(image, inset((0, 0, w, h), 6)),
+                  key=lambda p: abs(p[0] - w // 2) + abs(p[1] - h // 2))
+    check(reds, "no curve left in the zoomed Chart1")
+    before = charts.pointer_windows()
+    # The readout appears within a few pixels of a sample, so walk along the curve.
+    for px, py in reds[::3]:
+        session.move_pointer(x + px, y + py)
+        time.sleep(0.05)
+        tip = charts.pointer_windows() - before
+        if tip:
+            time.sleep(0.3)
+            tx, ty, tw, th = session.client_rect(next(iter(tip)))
+            ox, oy, ow, oh = charts.outer
+            right = max(ox + ow, tx + tw)
+            bottom = max(oy + oh, ty + th)
+            shot = session.screen.capture(ox, oy, right - ox, bottom - oy)
+            path = charts.save(shot, "zoomed-readout.png")
+            log(f"ok: the readout shows at ({tx}, {ty}); window saved as {path}")
+            return
+    raise Failure("no readout appeared along the zoomed curve")
+
+
+def interaction_run(session, program, artifacts):
+    proc = launch(session, program, artifacts)
+    try:
+        charts = Charts(session, proc, artifacts)
+        plot_first(charts)
+        wheel_and_home(charts)
+        context_menu(charts)
+        tab_order(charts)
+        for caption in ("График 2", "График 3"):
+            tx, ty = charts.menu[caption]
+            session.click(charts.client[0] + tx, charts.client[1] + ty)
+        time.sleep(0.5)
+        zoomed_readout(charts)
+    finally:
+        xh.stop_process(proc)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    if not shutil.which("Xvfb"):
+        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
+        return SKIPPED
+    missing = [t for t in ("openbox", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
+    if missing:
+        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
+        return 1
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
+    try:
+        with xh.XSession(artifacts) as session:
+            log(f"ok: Xvfb on {session.display} with openbox")
+            interaction_run(session, program, artifacts)
+    except (Failure, xh.HarnessError) as e:
+        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
+        return 1
+    log(f"PASS; screenshots in {artifacts}")
+    return 0
+
+
+if __name__ == "__main__":
+    xh.exit_on_signals()
+    sys.exit(main(sys.argv))

@@ -678,7 +678,7 @@ void TChart::paintChart(QPainter &p, const Layout &l)
             continue;
         p.save();
         p.setClipRect(l.plot, Qt::IntersectClip);
-        s->draw(p, area, l.x.range.min, l.x.range.max, l.y.range.min, l.y.range.max);
+        s->draw(p, PlotView{area, l.x.range.min, l.x.range.max, l.y.range.min, l.y.range.max});
         p.restore();
     }
 

@@ -157,9 +157,19 @@ void TForm1::bind(QAction *action, Handler handler)
 {
     // An exception from a command stops here: it must not unwind through the
     // menu bar's event handling that emitted the signal.
+    // A command's points are announced once it is done, or has failed, not
+    // point by point; changes made outside commands follow from the series.
     connect(action, &QAction::triggered, this, [this, action, handler] {
+        const auto describe = [this] {
+            for (TChart *chart : {Chart1, Chart2, Chart3})
+                describeChart(*chart);
+        };
         runGuarded([&] { (this->*handler)(action); },
-                   [this](const QString &message) { reportError(message); });
+                   [this, &describe](const QString &message) {
+                       describe();
+                       reportError(message);
+                   });
+        describe();
     });
 }
 

@@ -140,7 +140,7 @@ void BM_PaintSeries(benchmark::State &state)
     QImage image = makeImage();
     QPainter painter(&image);
     for (auto _ : state)
-        series.draw(painter, kArea, d.x.front(), d.x.back(), kYMin, kYMax);
+        series.draw(painter, PlotView {kArea, d.x.front(), d.x.back(), kYMin, kYMax});
 }
 
 void BM_PaintNaive(benchmark::State &state)

@@ -31,8 +31,9 @@ QImage render(const TFastLineSeries &series, QSize size, Range r, qreal dpr = 1)
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter p(&image);
-    series.draw(p, QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r.xMin, r.xMax, r.yMin,
-                r.yMax);
+    series.draw(p,
+                PlotView {QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r.xMin, r.xMax,
+                          r.yMin, r.yMax});
     p.end();
     return image;
 }
@@ -358,7 +359,7 @@ void tst_FastLineSeries::extremeValues()
         QImage img(120, 80, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        s.draw(p, QRectF(20.5, 10.5, 79, 59), v.xMin, v.xMax, v.yMin, v.yMax);
+        s.draw(p, PlotView {QRectF(20.5, 10.5, 79, 59), v.xMin, v.xMax, v.yMin, v.yMax});
         p.end();
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -397,6 +398,8 @@ void tst_FastLineSeries::changedEmittedOncePerChange()
     s.addXY(0, 1); // before anyone listens
     QSignalSpy spy(&s, &TFastLineSeries::changed);
     auto step = [&spy](int expected) {
+        // Notification of new points comes from the event loop.
+        QCoreApplication::processEvents();
         const int got = int(spy.count());
         spy.clear();
         return got == expected;

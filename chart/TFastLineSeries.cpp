@@ -31,6 +31,14 @@ template<typename Container> auto sparseFind(Container &s, std::size_t index)
                             [](const auto &e, std::size_t i) { return e.first < i; });
 }
 
+/// Room for one more element, grown geometrically: reserving size() + 1 on
+/// every add would copy the whole vector each time.
+template<typename Vector> void reserveOneMore(Vector &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(16, 2 * v.capacity()));
+}
+
 /// Shifts the indices at or after \a pos by one to make room for a new point.
 template<typename T> void sparseShift(Sparse<T> &s, std::size_t pos)
 {
@@ -382,11 +390,11 @@ int TFastLineSeries::addSlow(double x, double y, const QString &label, const QCo
     d->ys.reserve(n + 1);
     const bool finiteY = std::isfinite(y);
     if (!finiteY)
-        d->breaks.reserve(d->breaks.size() + 1);
+        reserveOneMore(d->breaks);
     if (color.isValid())
-        d->colors.reserve(d->colors.size() + 1);
+        reserveOneMore(d->colors);
     if (!label.isEmpty())
-        d->labels.reserve(d->labels.size() + 1);
+        reserveOneMore(d->labels);
 
     const std::size_t pos = d->insertPosition(x);
     if (d->ascending && ((pos > 0 && d->xs[pos - 1] > x) || (pos < n && x > d->xs[pos])))

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPointF>
 #include <QRectF>
 
@@ -182,6 +183,21 @@ void BM_PaintSeries(benchmark::State &state)
     QPainter painter(&image);
     for (auto _ : state)
         series.draw(painter, v);
+}
+
+// The same frame recorded instead of rasterised: what the reduction costs
+// without Qt's stroking of the reduced line.
+void BM_PaintSeriesRecorded(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TFastLineSeries series;
+    series.addXY(d.x, d.y);
+    const PlotView v = view(d, 1);
+    for (auto _ : state) {
+        QPicture picture;
+        QPainter painter(&picture);
+        series.draw(painter, v);
+    }
 }
 
 void BM_PaintNaive(benchmark::State &state)
@@ -429,7 +445,7 @@ public:
                 const std::size_t slash = args.find('/');
                 n = std::stoll(args.substr(0, slash));
                 if (slash != std::string::npos)
-                    what += "/" + args.substr(slash + 1);
+                    what.append(1, '/').append(args, slash + 1);
             }
             m_ms[n][what] = run.GetAdjustedRealTime(); // the unit is ms
             for (const auto &[key, counter] : run.counters)
@@ -451,19 +467,21 @@ public:
         const double fillMs = m_ms[0].count("Fill") ? m_ms[0].at("Fill") : 0;
         std::printf("\nPainting into %dx%d, ms and ratio to one QImage::fill (%.3f ms)\n", kWidth,
                     kHeight, fillMs);
-        std::printf("%9s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
-                    "zoom 1/10", "zoom 1/1000", "QCustomPlot", "naive AA", "QCP/series");
+        std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
+                    "zoom 1/10", "zoom 1/1000", "not stroked", "QCustomPlot", "naive AA",
+                    "QCP/series");
         for (const auto &[n, t] : m_ms) {
             if (n == 0)
                 continue;
             double speedup = 0;
             if (t.count("PaintQCustomPlot") && t.count("PaintSeries/1"))
                 speedup = t.at("PaintQCustomPlot") / t.at("PaintSeries/1");
-            std::printf("%9lld %14s %14s %14s %14s %14s %14s %9.1fx\n", n,
+            std::printf("%9lld %14s %14s %14s %14s %14s %14s %14s %9.1fx\n", n,
                         cell(t, "ReadFloor", fillMs).c_str(),
                         cell(t, "PaintSeries/1", fillMs).c_str(),
                         cell(t, "PaintSeries/10", fillMs).c_str(),
                         cell(t, "PaintSeries/1000", fillMs).c_str(),
+                        cell(t, "PaintSeriesRecorded", fillMs).c_str(),
                         cell(t, "PaintQCustomPlot", fillMs).c_str(),
                         cell(t, "PaintNaive", fillMs).c_str(), speedup);
         }
@@ -518,29 +536,38 @@ private:
 
     void summary(double fillMs) const
     {
-        // Flat: the largest size measured against 1e5, worst of the views.
+        // Flat: the largest size against 1e5, worst of the three views. A
+        // zoomed 1e5 frame with fewer points than columns is a sparse,
+        // antialiased drawing of a few hundred points, not the same kind of
+        // frame; there the dense 1e5 frame of the whole range is the
+        // reference.
         long long largest = 0;
         for (const auto &[n, t] : m_ms)
             if (t.count("PaintSeries/1"))
                 largest = std::max(largest, n);
         double flat = 0;
         double worst = 0; // the slowest dense frame, 1e5 points visible or more
+        std::printf("\nflat, N=%lld against N=100000:", largest);
         for (const char *zoom : {"1", "10", "1000"}) {
             const std::string what = std::string("PaintSeries/") + zoom;
+            const bool dense = 1e5 / std::stod(zoom) > kWidth;
             const double a = ms(largest, what);
-            const double b = ms(100000, what);
-            if (a > 0 && b > 0)
+            const double b = ms(100000, dense ? what : std::string("PaintSeries/1"));
+            if (a > 0 && b > 0) {
                 flat = std::max(flat, a / b);
+                std::printf(" zoom 1/%s %.2f (against %s)", zoom, a / b,
+                            dense ? "the same view" : "the whole view");
+            }
             for (const auto &[n, t] : m_ms) {
                 const auto it = t.find(what);
                 if (it != t.end() && double(n) / std::stod(zoom) >= 1e5)
                     worst = std::max(worst, it->second);
             }
         }
+        std::printf("\n");
         char flatText[32] = "na";
         if (flat > 0)
             std::snprintf(flatText, sizeof flatText, "%.2f", flat);
-        std::printf("\nflat compares N=%lld with N=100000\n", largest);
         std::printf("fastline-summary: flat=%s fill=%s qcp=%s shown=%s bulk=%s identical=%s\n",
                     flatText, ratio(worst, fillMs).c_str(),
                     ratio(ms(10000000, "PaintQCustomPlot"), ms(10000000, "PaintSeries/1")).c_str(),
@@ -603,6 +630,7 @@ int main(int argc, char **argv)
         for (const std::int64_t zoom : {1, 10, 1000})
             fastest(
                 benchmark::RegisterBenchmark("BM_PaintSeries", BM_PaintSeries)->Args({n, zoom}));
+    each("BM_PaintSeriesRecorded", BM_PaintSeriesRecorded, all);
 #if defined(FP_HAVE_QCUSTOMPLOT)
     each("BM_PaintQCustomPlot", BM_PaintQCustomPlot, all);
 #endif

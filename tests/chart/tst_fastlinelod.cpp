@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -63,34 +65,46 @@ QImage blank(qreal ratio = 1)
     return image;
 }
 
-/// Draws the series' points as the series would, reading every point of a
-/// dense column instead of asking the pyramid.
-QImage fullReduction(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+/// A series' points as plain arrays, for drawing them without the series.
+struct Extracted
 {
-    std::vector<double> x(static_cast<std::size_t>(s.count()));
-    std::vector<double> y(x.size());
+    std::vector<double> x;
+    std::vector<double> y;
     std::vector<std::size_t> breaks;
     std::vector<std::pair<std::size_t, QRgb>> colors;
     bool ascending = true;
-    for (int i = 0; i < s.count(); ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        x[k] = s.xValue(i);
-        y[k] = s.yValue(i);
-        if (!std::isfinite(y[k]))
-            breaks.push_back(k);
-        if (s.valueColor(i).isValid())
-            colors.push_back({k, s.valueColor(i).rgba()});
-        ascending = ascending && (k == 0 || x[k] >= x[k - 1]);
+
+    explicit Extracted(const TFastLineSeries &s)
+    {
+        x.resize(static_cast<std::size_t>(s.count()));
+        y.resize(x.size());
+        for (int i = 0; i < s.count(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            x[k] = s.xValue(i);
+            y[k] = s.yValue(i);
+            if (!std::isfinite(y[k]))
+                breaks.push_back(k);
+            if (s.valueColor(i).isValid())
+                colors.push_back({k, s.valueColor(i).rgba()});
+            ascending = ascending && (k == 0 || x[k] >= x[k - 1]);
+        }
     }
+};
+
+/// Draws the series' points as the series would, reading every point of a
+/// dense column instead of asking the pyramid.
+QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotView &v,
+                     qreal ratio = 1)
+{
     fastline::Points points;
-    points.x = x.data();
-    points.y = y.data();
-    points.count = x.size();
-    points.ascending = ascending;
-    points.breaks = breaks.data();
-    points.breakCount = breaks.size();
-    points.colors = colors.data();
-    points.colorCount = colors.size();
+    points.x = e.x.data();
+    points.y = e.y.data();
+    points.count = e.x.size();
+    points.ascending = e.ascending;
+    points.breaks = e.breaks.data();
+    points.breakCount = e.breaks.size();
+    points.colors = e.colors.data();
+    points.colorCount = e.colors.size();
     fastline::View view;
     view.xMultiplier = s.xValues()->multiplier();
     view.yMultiplier = s.yValues()->multiplier();
@@ -103,6 +117,47 @@ QImage fullReduction(const TFastLineSeries &s, const PlotView &v, qreal ratio = 
     fastline::paint(p, v.area, points, view, s.linePen());
     return image;
 }
+
+QImage fullReduction(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+{
+    return fullReduction(s, Extracted(s), v, ratio);
+}
+
+/// The identity table's series of one size, made once for all its rows: a
+/// plain one loaded in bulk, and one with breaks and coloured stretches
+/// placed off the block edges, loaded point by point.
+struct Curves
+{
+    TFastLineSeries plain;
+    TFastLineSeries marked;
+    std::unique_ptr<Extracted> plainPoints;
+    std::unique_ptr<Extracted> markedPoints;
+    double xMin = 0;
+    double xMax = 0;
+
+    static Curves &get(int count)
+    {
+        static std::map<int, std::unique_ptr<Curves>> made;
+        auto &slot = made[count];
+        if (!slot) {
+            slot = std::make_unique<Curves>();
+            std::vector<double> x;
+            std::vector<double> y;
+            makeCurve(static_cast<std::size_t>(count), x, y);
+            slot->plain.addXY(x, y);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                const bool gap = i % 5003 == 17;
+                const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
+                slot->marked.addXY(x[i], gap ? kNaN : y[i], QString(), color);
+            }
+            slot->plainPoints = std::make_unique<Extracted>(slot->plain);
+            slot->markedPoints = std::make_unique<Extracted>(slot->marked);
+            slot->xMin = x.front();
+            slot->xMax = x.back();
+        }
+        return *slot;
+    }
+};
 
 QImage drawn(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
 {
@@ -245,28 +300,19 @@ void tst_FastLineLod::pyramidPixelsIdentical()
     QFETCH(qreal, ratio);
     QFETCH(double, columns);
 
-    std::vector<double> x;
-    std::vector<double> y;
-    makeCurve(static_cast<std::size_t>(count), x, y);
-    TFastLineSeries plain;
-    QVERIFY(plain.addXY(x, y));
-    // Breaks and coloured points, placed off the block edges.
-    TFastLineSeries marked;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const bool gap = i % 5003 == 17;
-        const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
-        marked.addXY(x[i], gap ? kNaN : y[i], QString(), color);
-    }
-    for (TFastLineSeries *s : {&plain, &marked}) {
+    Curves &curves = Curves::get(count);
+    for (const auto &[series, points] : {std::pair(&curves.plain, curves.plainPoints.get()),
+                                         std::pair(&curves.marked, curves.markedPoints.get())}) {
+        TFastLineSeries *s = series;
         QPen pen = s->linePen();
         pen.setWidthF(penWidth);
         s->setLinePen(pen);
-        const double span = x.back() - x.front();
+        const double span = curves.xMax - curves.xMin;
         QRectF area = kArea;
         area.setWidth(columns);
-        const PlotView v {area, x.front() + from * span, x.front() + to * span, -1.3, 1.25};
+        const PlotView v {area, curves.xMin + from * span, curves.xMin + to * span, -1.3, 1.25};
         const QImage a = drawn(*s, v, ratio);
-        const QImage b = fullReduction(*s, v, ratio);
+        const QImage b = fullReduction(*s, *points, v, ratio);
         QVERIFY(inkCount(a) > 100);
         QCOMPARE(a, b);
     }

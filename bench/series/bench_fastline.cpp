@@ -27,8 +27,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QPicture>
 #include <QPointF>
 #include <QRectF>
 
@@ -185,19 +185,66 @@ void BM_PaintSeries(benchmark::State &state)
         series.draw(painter, v);
 }
 
-// The same frame recorded instead of rasterised: what the reduction costs
+/// A paint device that draws nothing: painting on it costs the series'
+/// reduction and the painter's calls, without any rasterising.
+class NullEngine : public QPaintEngine
+{
+public:
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+    {
+        benchmark::DoNotOptimize(points);
+        benchmark::DoNotOptimize(count);
+    }
+    Type type() const override { return User; }
+};
+
+class NullDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return kWidth;
+        case PdmHeight:
+            return kHeight;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    mutable NullEngine m_engine;
+};
+
+// The same frame on a device that draws nothing: what the reduction costs
 // without Qt's stroking of the reduced line.
-void BM_PaintSeriesRecorded(benchmark::State &state)
+void BM_PaintSeriesUnstroked(benchmark::State &state)
 {
     const Data &d = data(count(state));
     TFastLineSeries series;
     series.addXY(d.x, d.y);
     const PlotView v = view(d, 1);
-    for (auto _ : state) {
-        QPicture picture;
-        QPainter painter(&picture);
+    NullDevice device;
+    QPainter painter(&device);
+    for (auto _ : state)
         series.draw(painter, v);
-    }
 }
 
 void BM_PaintNaive(benchmark::State &state)
@@ -468,7 +515,7 @@ public:
         std::printf("\nPainting into %dx%d, ms and ratio to one QImage::fill (%.3f ms)\n", kWidth,
                     kHeight, fillMs);
         std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
-                    "zoom 1/10", "zoom 1/1000", "not stroked", "QCustomPlot", "naive AA",
+                    "zoom 1/10", "zoom 1/1000", "unstroked", "QCustomPlot", "naive AA",
                     "QCP/series");
         for (const auto &[n, t] : m_ms) {
             if (n == 0)
@@ -481,7 +528,7 @@ public:
                         cell(t, "PaintSeries/1", fillMs).c_str(),
                         cell(t, "PaintSeries/10", fillMs).c_str(),
                         cell(t, "PaintSeries/1000", fillMs).c_str(),
-                        cell(t, "PaintSeriesRecorded", fillMs).c_str(),
+                        cell(t, "PaintSeriesUnstroked", fillMs).c_str(),
                         cell(t, "PaintQCustomPlot", fillMs).c_str(),
                         cell(t, "PaintNaive", fillMs).c_str(), speedup);
         }
@@ -630,7 +677,7 @@ int main(int argc, char **argv)
         for (const std::int64_t zoom : {1, 10, 1000})
             fastest(
                 benchmark::RegisterBenchmark("BM_PaintSeries", BM_PaintSeries)->Args({n, zoom}));
-    each("BM_PaintSeriesRecorded", BM_PaintSeriesRecorded, all);
+    each("BM_PaintSeriesUnstroked", BM_PaintSeriesUnstroked, all);
 #if defined(FP_HAVE_QCUSTOMPLOT)
     each("BM_PaintQCustomPlot", BM_PaintQCustomPlot, all);
 #endif

@@ -332,17 +332,19 @@ void BM_LoadSeriesInChart(benchmark::State &state)
     }
 }
 
-/// The program's shown main window, made once.
+/// The program's shown main window, made once and destroyed before the
+/// application object.
+std::unique_ptr<TForm1> g_form;
+
 TForm1 &shownForm()
 {
-    static std::unique_ptr<TForm1> form;
-    if (!form) {
-        form = std::make_unique<TForm1>();
-        form->show();
+    if (!g_form) {
+        g_form = std::make_unique<TForm1>();
+        g_form->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
     }
-    return *form;
+    return *g_form;
 }
 
 // Points into a series of the shown main window, up to its next repaint:
@@ -700,5 +702,6 @@ int main(int argc, char **argv)
     SummaryReporter reporter(identical);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_form.reset();
     return 0;
 }

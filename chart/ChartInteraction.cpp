@@ -465,9 +465,11 @@ void ChartInteraction::watchSeries(TFastLineSeries *series)
         if (shown())
             resetView();
     });
+    // The series already sends one changed() per event-loop turn, so its
+    // points are announced at once; a pending announcement covers them too.
     connect(series, &TFastLineSeries::changed, this, [this, shown] {
-        if (shown())
-            scheduleDescription();
+        if (shown() && !m_descriptionPending)
+            announceDescription();
     });
     connect(series, &QObject::destroyed, this, &ChartInteraction::scheduleDescription);
 }

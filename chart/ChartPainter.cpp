@@ -198,7 +198,7 @@ void paint(QPainter &p, const ChartLayout &l, const ChartStyle &style,
         for (const TFastLineSeries *s : series) {
             p.save();
             p.setClipRect(l.plot, Qt::IntersectClip);
-            s->draw(p, view.area, view.xMin, view.xMax, view.yMin, view.yMax);
+            s->draw(p, view);
             p.restore();
         }
         paintLegend(p, cells, l, style);

@@ -5,51 +5,61 @@
 #include <limits>
 #include <new>
 
-// Mapped arrays are out of AddressSanitizer's sight, so a sanitized build
-// keeps every array on the heap where overflows are caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define DOUBLE_ARRAY_ON_HEAP_ONLY
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DOUBLE_ARRAY_ON_HEAP_ONLY
-#endif
-#endif
-
-#if defined(__linux__) && !defined(DOUBLE_ARRAY_ON_HEAP_ONLY)
+#if defined(__linux__)
 #define DOUBLE_ARRAY_MAPPED
-#endif
-
-#if defined(DOUBLE_ARRAY_MAPPED)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
-
-namespace {
-
-#if defined(DOUBLE_ARRAY_MAPPED)
-// Above this an array gets a mapping of its own.
-constexpr std::size_t kMapBytes = std::size_t(1) << 17;
-// Above this it asks for huge pages.
-constexpr std::size_t kHugeBytes = std::size_t(1) << 23;
-#endif
-
-} // namespace
 
 DoubleArray::~DoubleArray()
 {
     clear();
 }
 
+void DoubleArray::poisonSpare()
+{
+#if defined(DOUBLE_ARRAY_ASAN)
+    if (m_data)
+        ASAN_POISON_MEMORY_REGION(m_data + m_size, (m_capacity - m_size) * sizeof(double));
+#endif
+}
+
+void DoubleArray::unpoisonAll()
+{
+    if (m_data)
+        DOUBLE_ARRAY_UNPOISON(m_data, m_capacity);
+}
+
+void DoubleArray::appendUnchecked(const double *values, std::size_t n)
+{
+    if (n == 0)
+        return;
+    DOUBLE_ARRAY_UNPOISON(m_data + m_size, n);
+    std::memcpy(m_data + m_size, values, n * sizeof(double));
+    m_size += n;
+}
+
 void DoubleArray::insertUnchecked(std::size_t pos, double v)
 {
+    DOUBLE_ARRAY_UNPOISON(m_data + m_size, 1);
     if (pos < m_size)
         std::memmove(m_data + pos + 1, m_data + pos, (m_size - pos) * sizeof(double));
     m_data[pos] = v;
     ++m_size;
 }
 
+void DoubleArray::truncate(std::size_t n)
+{
+    if (n >= m_size)
+        return;
+    m_size = n;
+    poisonSpare();
+}
+
 void DoubleArray::clear()
 {
+    // Memory handed back must not stay poisoned for its next owner.
+    unpoisonAll();
 #if defined(DOUBLE_ARRAY_MAPPED)
     if (m_mapped)
         munmap(m_data, m_capacity * sizeof(double));
@@ -87,17 +97,21 @@ void DoubleArray::grow(std::size_t n)
         bytes = (bytes + page - 1) / page * page;
         void *p = nullptr;
         if (m_mapped) {
+            unpoisonAll();
             p = mremap(m_data, m_capacity * sizeof(double), bytes, MREMAP_MAYMOVE);
         } else {
             p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p != MAP_FAILED) {
                 if (m_size > 0)
                     std::memcpy(p, m_data, m_size * sizeof(double));
+                unpoisonAll();
                 std::free(m_data);
             }
         }
-        if (p == MAP_FAILED)
+        if (p == MAP_FAILED) {
+            poisonSpare();
             throw std::bad_alloc();
+        }
         // Huge pages: a few hundred times fewer page faults while loading and
         // TLB misses while drawing; at this size the last partly used page
         // is a small part of the whole.
@@ -106,13 +120,18 @@ void DoubleArray::grow(std::size_t n)
         m_data = static_cast<double *>(p);
         m_capacity = bytes / sizeof(double);
         m_mapped = true;
+        poisonSpare();
         return;
     }
 #endif
 
+    unpoisonAll();
     void *p = std::realloc(m_data, count * sizeof(double));
-    if (p == nullptr)
+    if (p == nullptr) {
+        poisonSpare();
         throw std::bad_alloc();
+    }
     m_data = static_cast<double *>(p);
     m_capacity = count;
+    poisonSpare();
 }

@@ -1,5 +1,7 @@
 #include "chart/FastLinePainter.h"
 
+#include "chart/LevelOfDetail.h"
+
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -71,8 +73,17 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
 namespace {
 
 // Coordinates are mapped in long double: its wider exponent keeps values
-// near ±1e308 and denormal ranges finite after scaling.
+// near ±1e308 and denormal ranges finite after scaling, and its longer
+// significand places column edges exactly. Mapping in double instead would
+// move pixels at those edges, so the type is required, not emulated.
 using LD = long double;
+static_assert(std::numeric_limits<LD>::max_exponent > std::numeric_limits<double>::max_exponent
+                  && std::numeric_limits<LD>::min_exponent
+                      < std::numeric_limits<double>::min_exponent
+                  && std::numeric_limits<LD>::digits >= 64,
+              "the line painter needs a long double with a wider exponent than double and at "
+              "least a 64-bit significand (x87 extended precision or IEEE quadruple); this "
+              "target's long double is narrower");
 
 struct Mapping
 {
@@ -394,7 +405,7 @@ private:
         const std::size_t n = j - i;
         m_line.add(x[i], y[i]);
         if (n > 2) {
-            const auto [lo, hi] = minMax(y + i, n);
+            const auto [lo, hi] = m_pts.pyramid ? m_pts.pyramid->minMax(y, i, j) : minMax(y + i, n);
             // End beside the last point: first visit the extreme away from it.
             const bool up = y[j - 1] >= y[i];
             m_line.add(x[i], up ? lo : hi);

@@ -13,6 +13,8 @@ class QRectF;
 /// be exercised on raw arrays.
 namespace fastline {
 
+class MinMaxPyramid;
+
 /// A read-only view of a series' points.
 struct Points
 {
@@ -29,6 +31,9 @@ struct Points
     /// colour is that of the segment ending at the point.
     const std::pair<std::size_t, QRgb> *colors = nullptr;
     std::size_t colorCount = 0;
+    /// Extremes of y per block, or nullptr: a dense column then reads every
+    /// point it holds. The picture is the same either way.
+    const MinMaxPyramid *pyramid = nullptr;
 };
 
 /// How stored values become plot coordinates: shown value = stored value ×

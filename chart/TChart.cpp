@@ -37,11 +37,26 @@ struct TChart::Private
     int marginTop = 4;
 
     std::optional<ChartLayout> layout; // empty when out of date
+    // The series' point revisions the layout was computed for: a series
+    // announces new points only on the next event-loop turn, but queries
+    // made before then must already see them.
+    quint64 layoutRevision = 0;
+    quint64 seriesRevision() const;
     ChartInteraction *interaction = nullptr;
 
     ChartLayoutInput layoutInput(const TChart &chart) const;
     ChartStyle style(const TChart &chart) const;
 };
+
+quint64 TChart::Private::seriesRevision() const
+{
+    quint64 sum = 0;
+    for (const QPointer<TFastLineSeries> &s : series) {
+        if (s)
+            sum += s->revision();
+    }
+    return sum;
+}
 
 ChartLayoutInput TChart::Private::layoutInput(const TChart &chart) const
 {
@@ -375,8 +390,11 @@ const ChartLayout &TChart::chartLayout() const
 {
     // A hidden widget gets its resize event only when shown, so the size is
     // checked here rather than in resizeEvent().
-    if (!d->layout || d->layout->rect.size() != size())
+    const quint64 revision = d->seriesRevision();
+    if (!d->layout || d->layout->rect.size() != size() || d->layoutRevision != revision) {
         d->layout = computeChartLayout(d->layoutInput(*this), FontTextMetrics(font()));
+        d->layoutRevision = revision;
+    }
     return *d->layout;
 }
 

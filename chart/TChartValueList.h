@@ -12,10 +12,10 @@
 class TChartValueList : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString name READ name WRITE setName)
-    Q_PROPERTY(double multiplier READ multiplier WRITE setMultiplier)
-    Q_PROPERTY(Order order READ order WRITE setOrder)
-    Q_PROPERTY(bool dateTime READ dateTime WRITE setDateTime)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(double multiplier READ multiplier WRITE setMultiplier NOTIFY changed)
+    Q_PROPERTY(Order order READ order WRITE setOrder NOTIFY changed)
+    Q_PROPERTY(bool dateTime READ dateTime WRITE setDateTime NOTIFY changed)
 
 public:
     /// How the series orders its points by this coordinate. Only the X list's

@@ -2,6 +2,8 @@
 
 #include "chart/DoubleArray.h"
 #include "chart/FastLinePainter.h"
+#include "chart/LevelOfDetail.h"
+#include "chart/PlotView.h"
 #include "chart/TChart.h"
 #include "chart/TChartValueList.h"
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,14 @@ template<typename Container> auto sparseFind(Container &s, std::size_t index)
 {
     return std::lower_bound(s.begin(), s.end(), index,
                             [](const auto &e, std::size_t i) { return e.first < i; });
+}
+
+/// Room for one more element, grown geometrically: reserving size() + 1 on
+/// every add would copy the whole vector each time.
+template<typename Vector> void reserveOneMore(Vector &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(16, 2 * v.capacity()));
 }
 
 /// Shifts the indices at or after \a pos by one to make room for a new point.
@@ -50,6 +61,8 @@ struct TFastLineSeries::Private
 
     DoubleArray xs;
     DoubleArray ys;
+    // Extremes of ys per block, kept while points come in.
+    fastline::MinMaxPyramid pyramid;
     // Points whose Y is not finite: the line breaks there.
     std::vector<std::size_t> breaks;
     Sparse<QRgb> colors;
@@ -66,6 +79,9 @@ struct TFastLineSeries::Private
     // Something may be connected to changed(); set on connecting, counted
     // again on clear(). Wrongly true only costs time.
     bool listened = false;
+    // A coalesced changed() is on its way through the event loop.
+    bool pending = false;
+    quint64 revision = 0;
 
     std::size_t insertPosition(double x) const;
     void reorder();
@@ -123,6 +139,9 @@ void TFastLineSeries::Private::reorder()
     remap(colors);
     remap(labels);
     ascending = std::is_sorted(xs.data(), xs.data() + n);
+    pyramid.clear();
+    pyramid.extend(ys.data(), n);
+    ++revision;
 }
 
 TFastLineSeries::TFastLineSeries(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
@@ -169,7 +188,7 @@ void TFastLineSeries::setTitle(const QString &title)
     if (title == d->title)
         return;
     d->title = title;
-    Q_EMIT changed();
+    emitChanged();
 }
 
 QColor TFastLineSeries::seriesColor() const
@@ -184,7 +203,7 @@ void TFastLineSeries::setSeriesColor(const QColor &color)
     // The line is drawn in the series' colour, so the pen follows it.
     d->seriesColor = color;
     d->linePen.setColor(color);
-    Q_EMIT changed();
+    emitChanged();
 }
 
 QPen TFastLineSeries::linePen() const
@@ -197,7 +216,7 @@ void TFastLineSeries::setLinePen(const QPen &pen)
     if (pen == d->linePen)
         return;
     d->linePen = pen;
-    Q_EMIT changed();
+    emitChanged();
 }
 
 bool TFastLineSeries::marksVisible() const
@@ -210,7 +229,7 @@ void TFastLineSeries::setMarksVisible(bool visible)
     if (visible == d->marksVisible)
         return;
     d->marksVisible = visible;
-    Q_EMIT changed();
+    emitChanged();
 }
 
 int TFastLineSeries::marksArrowLength() const
@@ -223,7 +242,7 @@ void TFastLineSeries::setMarksArrowLength(int length)
     if (length == d->marksArrowLength)
         return;
     d->marksArrowLength = length;
-    Q_EMIT changed();
+    emitChanged();
 }
 
 TChartValueList *TFastLineSeries::xValues() const
@@ -283,19 +302,49 @@ void TFastLineSeries::connectNotify(const QMetaMethod &signal)
         d->listened = true;
 }
 
+quint64 TFastLineSeries::revision() const
+{
+    return d->revision;
+}
+
+void TFastLineSeries::emitChanged()
+{
+    // This one tells of the points too: a coalesced one still on its way
+    // has nothing left to say.
+    d->pending = false;
+    Q_EMIT changed();
+}
+
+void TFastLineSeries::schedulePointsChanged()
+{
+    d->pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!d->pending)
+                return;
+            d->pending = false;
+            Q_EMIT changed();
+        },
+        Qt::QueuedConnection);
+}
+
 void TFastLineSeries::clear()
 {
     d->listened = isSignalConnected(d->changedSignal);
     d->xs.clear();
     d->ys.clear();
+    d->pyramid.clear();
     d->breaks = {};
     d->colors = {};
     d->labels = {};
     d->anyFiniteY = false;
     d->ascending = true;
     d->minX = d->maxX = d->minY = d->maxY = 0;
+    ++d->revision;
     Q_EMIT cleared();
-    Q_EMIT changed();
+    if (d->listened && !d->pending)
+        schedulePointsChanged();
 }
 
 int TFastLineSeries::addXY(double x, double y, const QString &label, const QColor &color)
@@ -310,6 +359,8 @@ int TFastLineSeries::addXY(double x, double y, const QString &label, const QColo
         && n < static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         p.xs.appendUnchecked(x);
         p.ys.appendUnchecked(y);
+        p.pyramid.appended(p.ys.data(), n + 1);
+        ++p.revision;
         p.maxX = x;
         if (p.anyFiniteY) {
             p.minY = std::min(p.minY, y);
@@ -318,9 +369,9 @@ int TFastLineSeries::addXY(double x, double y, const QString &label, const QColo
             p.minY = p.maxY = y;
             p.anyFiniteY = true;
         }
-        // With nobody listening, emitting would cost more than storing.
-        if (p.listened)
-            Q_EMIT changed();
+        // With nobody listening, scheduling would cost more than storing.
+        if (p.listened && !p.pending)
+            schedulePointsChanged();
         return static_cast<int>(n);
     }
     return addSlow(x, y, label, color);
@@ -339,11 +390,11 @@ int TFastLineSeries::addSlow(double x, double y, const QString &label, const QCo
     d->ys.reserve(n + 1);
     const bool finiteY = std::isfinite(y);
     if (!finiteY)
-        d->breaks.reserve(d->breaks.size() + 1);
+        reserveOneMore(d->breaks);
     if (color.isValid())
-        d->colors.reserve(d->colors.size() + 1);
+        reserveOneMore(d->colors);
     if (!label.isEmpty())
-        d->labels.reserve(d->labels.size() + 1);
+        reserveOneMore(d->labels);
 
     const std::size_t pos = d->insertPosition(x);
     if (d->ascending && ((pos > 0 && d->xs[pos - 1] > x) || (pos < n && x > d->xs[pos])))
@@ -363,6 +414,13 @@ int TFastLineSeries::addSlow(double x, double y, const QString &label, const QCo
         d->colors.insert(sparseFind(d->colors, pos), {pos, color.rgba()});
     if (!label.isEmpty())
         d->labels.insert(sparseFind(d->labels, pos), {pos, label});
+    if (pos == n) {
+        d->pyramid.appended(d->ys.data(), n + 1);
+    } else {
+        d->pyramid.truncate(pos);
+        d->pyramid.extend(d->ys.data(), n + 1);
+    }
+    ++d->revision;
 
     if (n == 0) {
         d->minX = d->maxX = x;
@@ -379,8 +437,127 @@ int TFastLineSeries::addSlow(double x, double y, const QString &label, const QCo
             d->maxY = std::max(d->maxY, y);
         }
     }
-    Q_EMIT changed();
+    if (d->listened && !d->pending)
+        schedulePointsChanged();
     return static_cast<int>(pos);
+}
+
+namespace {
+
+/// Index of the first point in [from, to) that is not finite in X or Y or
+/// breaks the X order (\a sign 1 ascending, -1 descending, 0 any) after
+/// \a previous, or \a to. Runs without a branch per point.
+std::size_t firstBadPoint(const double *x, const double *y, std::size_t from, std::size_t to,
+                          double previous, int sign)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    const double s = sign;
+    bool ok = true;
+    double prev = sign == 0 ? 0 : previous;
+    for (std::size_t k = from; k < to; ++k) {
+        const double v = x[k];
+        ok &= (std::abs(v) <= big) & (std::abs(y[k]) <= big) & (s * v >= s * prev);
+        prev = v;
+    }
+    if (ok)
+        return to;
+    prev = sign == 0 ? 0 : previous;
+    for (std::size_t k = from; k < to; ++k) {
+        if (!(std::abs(x[k]) <= big && std::abs(y[k]) <= big && s * x[k] >= s * prev))
+            return k;
+        prev = x[k];
+    }
+    return to;
+}
+
+} // namespace
+
+bool TFastLineSeries::addXY(std::span<const double> x, std::span<const double> y,
+                            std::span<const QColor> colors)
+{
+    const std::size_t m = x.size();
+    if (y.size() != m || (!colors.empty() && colors.size() != m)) {
+        qWarning("TFastLineSeries::addXY: %zu X values, %zu Y values and %zu colours do not "
+                 "match; nothing is added",
+                 m, y.size(), colors.size());
+        return false;
+    }
+    if (m == 0)
+        return true;
+    Private &p = *d;
+    const std::size_t n = p.xs.size();
+    if (m > static_cast<std::size_t>(std::numeric_limits<int>::max()) - n) {
+        qWarning("TFastLineSeries::addXY: %zu more points would pass the limit of %d; nothing is "
+                 "added",
+                 m, std::numeric_limits<int>::max());
+        return false;
+    }
+    const TChartValueList::Order order = p.xValues->order();
+    const int sign = order == TChartValueList::loAscending ? 1
+        : order == TChartValueList::loDescending           ? -1
+                                                           : 0;
+    const double previous = n > 0 ? p.xs.back() : (sign >= 0 ? -1.0 : 1.0) * HUGE_VAL;
+
+    // Everything that can throw happens before anything changes.
+    std::size_t colored = 0;
+    for (const QColor &c : colors)
+        colored += c.isValid() ? 1U : 0U;
+    p.xs.reserve(n + m);
+    p.ys.reserve(n + m);
+    p.colors.reserve(p.colors.size() + colored);
+
+    // Checked and copied a chunk at a time, so the copy reads what the check
+    // has just brought into the cache; a bad point undoes the chunks before.
+    constexpr std::size_t chunk = 4096;
+    for (std::size_t k = 0; k < m; k += chunk) {
+        const std::size_t end = std::min(m, k + chunk);
+        const std::size_t bad
+            = firstBadPoint(x.data(), y.data(), k, end, k == 0 ? previous : x[k - 1], sign);
+        if (bad != end) {
+            p.xs.truncate(n);
+            p.ys.truncate(n);
+            p.pyramid.truncate(n);
+            if (!(std::isfinite(x[bad]) && std::isfinite(y[bad])))
+                qWarning("TFastLineSeries::addXY: point %zu (%g, %g) is not finite; nothing is "
+                         "added",
+                         bad, x[bad], y[bad]);
+            else
+                qWarning("TFastLineSeries::addXY: point %zu has X %g %s %g before it, against "
+                         "the series' X order; nothing is added",
+                         bad, x[bad], sign > 0 ? "below" : "above",
+                         bad == 0 ? previous : x[bad - 1]);
+            return false;
+        }
+        p.xs.appendUnchecked(x.data() + k, end - k);
+        p.ys.appendUnchecked(y.data() + k, end - k);
+        p.pyramid.extend(p.ys.data(), n + end);
+    }
+
+    for (std::size_t k = 0; k < m; ++k) {
+        if (k < colors.size() && colors[k].isValid())
+            p.colors.push_back({n + k, colors[k].rgba()});
+    }
+    double lowX = x[0];
+    double highX = x[m - 1];
+    if (sign < 0)
+        std::swap(lowX, highX);
+    if (sign == 0) {
+        std::tie(lowX, highX) = fastline::minMax(x.data(), m);
+        if (p.ascending)
+            p.ascending = (n == 0 || x[0] >= previous) && std::is_sorted(x.begin(), x.end());
+    } else if (sign < 0) {
+        p.ascending = p.ascending && lowX == highX && (n == 0 || x[0] == previous);
+    }
+    const auto [lowY, highY] = p.pyramid.minMax(p.ys.data(), n, n + m);
+    p.minX = n == 0 ? lowX : std::min(p.minX, lowX);
+    p.maxX = n == 0 ? highX : std::max(p.maxX, highX);
+    p.minY = p.anyFiniteY ? std::min(p.minY, lowY) : lowY;
+    p.maxY = p.anyFiniteY ? std::max(p.maxY, highY) : highY;
+    p.anyFiniteY = true;
+    ++p.revision;
+    if (p.listened && !p.pending)
+        schedulePointsChanged();
+    return true;
 }
 
 namespace {
@@ -415,8 +592,7 @@ TFastLineSeries::Bounds TFastLineSeries::bounds() const
     return b;
 }
 
-void TFastLineSeries::draw(QPainter &painter, const QRectF &plotArea, double xMin, double xMax,
-                           double yMin, double yMax) const
+void TFastLineSeries::draw(QPainter &painter, const PlotView &plot) const
 {
     fastline::Points points;
     points.x = d->xs.data();
@@ -427,12 +603,13 @@ void TFastLineSeries::draw(QPainter &painter, const QRectF &plotArea, double xMi
     points.breakCount = d->breaks.size();
     points.colors = d->colors.data();
     points.colorCount = d->colors.size();
+    points.pyramid = &d->pyramid;
     fastline::View view;
     view.xMultiplier = d->xValues->multiplier();
     view.yMultiplier = d->yValues->multiplier();
-    view.xMin = xMin;
-    view.xMax = xMax;
-    view.yMin = yMin;
-    view.yMax = yMax;
-    fastline::paint(painter, plotArea, points, view, d->linePen);
+    view.xMin = plot.xMin;
+    view.xMax = plot.xMax;
+    view.yMin = plot.yMin;
+    view.yMax = plot.yMax;
+    fastline::paint(painter, plot.area, points, view, d->linePen);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/PlotView.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPen>
@@ -7,9 +9,9 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 class QPainter;
-class QRectF;
 class TChart;
 class TChartValueList;
 
@@ -17,14 +19,20 @@ class TChartValueList;
 ///
 /// The series is owned by its QObject parent and drawn by the chart it is
 /// attached to (setParentChart); either may be destroyed first.
+///
+/// Points are stored at once, so every query sees them as soon as addXY()
+/// returns. The changed() signal for new points is coalesced: however many
+/// points arrive in one turn of the event loop, or in one bulk addXY(), it
+/// is emitted once, from the event loop. Changes of appearance emit it at
+/// once.
 class TFastLineSeries : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString title READ title WRITE setTitle)
-    Q_PROPERTY(QColor seriesColor READ seriesColor WRITE setSeriesColor)
-    Q_PROPERTY(QPen linePen READ linePen WRITE setLinePen)
-    Q_PROPERTY(bool marksVisible READ marksVisible WRITE setMarksVisible)
-    Q_PROPERTY(int marksArrowLength READ marksArrowLength WRITE setMarksArrowLength)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
+    Q_PROPERTY(QColor seriesColor READ seriesColor WRITE setSeriesColor NOTIFY changed)
+    Q_PROPERTY(QPen linePen READ linePen WRITE setLinePen NOTIFY changed)
+    Q_PROPERTY(bool marksVisible READ marksVisible WRITE setMarksVisible NOTIFY changed)
+    Q_PROPERTY(int marksArrowLength READ marksArrowLength WRITE setMarksArrowLength NOTIFY changed)
 
 public:
     explicit TFastLineSeries(QObject *parent = nullptr);
@@ -59,7 +67,7 @@ public:
     QColor valueColor(int index) const;
     QString valueLabel(int index) const;
 
-    /// Removes every point and repaints the chart.
+    /// Removes every point and repaints the chart; emits cleared() at once.
     void clear();
 
     /// Adds a point and returns its index, or -1 when \a x is not finite
@@ -68,6 +76,21 @@ public:
     /// invalid \a color draws the point in the series' colour; a valid one
     /// colours the segment that ends at the point.
     int addXY(double x, double y, const QString &label = QString(), const QColor &color = QColor());
+
+    /// Adds the points (x[i], y[i]) after the existing ones, coloured by
+    /// \a colors[i] as the single addXY() colours them, or all in the
+    /// series' colour when \a colors is empty. Every value must be finite,
+    /// the spans equally long and X in the series' order (not below the last
+    /// point for ascending X, not above it for descending). Input that breaks
+    /// a rule is refused whole with a warning naming the first bad index:
+    /// nothing is added. Returns whether the points were added.
+    bool addXY(std::span<const double> x, std::span<const double> y,
+               std::span<const QColor> colors = {});
+
+    /// Grows by one with every change of the points, at once, while
+    /// changed() may still be on its way: a cache of anything computed from
+    /// the points can tell whether it is current.
+    quint64 revision() const;
 
     /// Finite extent of the stored points, as the chart's axes need it.
     struct Bounds
@@ -80,17 +103,19 @@ public:
     };
     Bounds bounds() const;
 
-    /// Draws the series into \a plotArea, mapping [xMin, xMax] x [yMin, yMax]
-    /// onto it, clipped to it grown by half a pixel; only the points in the
-    /// visible X range are visited. When there are more points than pixel
-    /// columns they are reduced per column and drawn without antialiasing.
-    void draw(QPainter &painter, const QRectF &plotArea, double xMin, double xMax, double yMin,
-              double yMax) const;
+    /// Draws the series into \a view's area, mapping [xMin, xMax] x
+    /// [yMin, yMax] onto it, clipped to it grown by half a pixel; only the
+    /// points in the visible X range are visited. When there are more points
+    /// than pixel columns they are reduced per column and drawn without
+    /// antialiasing; the cost of a frame then hardly depends on the number of
+    /// points.
+    void draw(QPainter &painter, const PlotView &view) const;
 
 Q_SIGNALS:
-    /// Points or appearance changed; the chart repaints.
+    /// Points or appearance changed; the chart repaints. Coalesced for points.
     void changed();
-    /// Emitted by clear() at once, so the chart can return to automatic axes.
+    /// All points were removed; emitted by clear() before it returns, so the
+    /// chart can go back to automatic axes.
     void cleared();
 
 protected:
@@ -98,6 +123,8 @@ protected:
 
 private:
     int addSlow(double x, double y, const QString &label, const QColor &color);
+    void schedulePointsChanged();
+    void emitChanged();
 
     struct Private;
     std::unique_ptr<Private> d;

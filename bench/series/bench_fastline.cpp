@@ -7,15 +7,27 @@
 //   QCustomPlot   its graph with the default adaptive sampling (built only
 //                 when the library is found);
 //   vectors       push_back of each point into two std::vector<double>, the
-//                 reference for loading, and a bulk copy into two vectors.
-// After the usual table a summary gives every time as a ratio to the read
-// floor (painting) or to the vectors (loading), and the memory per point.
+//                 reference for loading, and a bulk copy into two vectors;
+//   fill          one QImage::fill of the whole image, the floor of any frame.
+// Frames are timed over the whole X range and zoomed to a tenth and a
+// thousandth of it; loading one point at a time and in bulk, alone and into
+// the shown main window. After the usual table come summaries of ratios and,
+// last, one line with the ratios the series is held to.
+//
+// Sizes run from 1e3 to 1e7; FASTLINE_BENCH_MAX_N=100000000 in the
+// environment, or --fastline_max_n=100000000, raises the cap.
 
+#include "chart/DoubleArray.h"
+#include "chart/FastLinePainter.h"
+#include "chart/LevelOfDetail.h"
 #include "chart/TChart.h"
 #include "chart/TFastLineSeries.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -33,7 +45,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,15 +146,105 @@ void BM_ReadFloor(benchmark::State &state)
     }
 }
 
+/// The X range shown: the whole data, or a part of it of \a zoom its width
+/// around a point that cuts the pyramid's blocks at both ends.
+PlotView view(const Data &d, double zoom)
+{
+    const double lo = d.x.front();
+    const double hi = d.x.back();
+    if (zoom <= 1)
+        return {kArea, lo, hi, kYMin, kYMax};
+    const double width = (hi - lo) / zoom;
+    const double centre = lo + 0.4321 * (hi - lo);
+    return {kArea, centre - width / 2, centre + width / 2, kYMin, kYMax};
+}
+
+double zoomOf(const benchmark::State &state)
+{
+    return static_cast<double>(state.range(1));
+}
+
+void BM_Fill(benchmark::State &state)
+{
+    QImage image = makeImage();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_PaintSeries(benchmark::State &state)
 {
     const Data &d = data(count(state));
     TFastLineSeries series;
-    fill(series, d);
+    series.addXY(d.x, d.y);
+    const PlotView v = view(d, zoomOf(state));
     QImage image = makeImage();
     QPainter painter(&image);
     for (auto _ : state)
-        series.draw(painter, kArea, d.x.front(), d.x.back(), kYMin, kYMax);
+        series.draw(painter, v);
+}
+
+/// A paint device that draws nothing: painting on it costs the series'
+/// reduction and the painter's calls, without any rasterising.
+class NullEngine : public QPaintEngine
+{
+public:
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+    {
+        benchmark::DoNotOptimize(points);
+        benchmark::DoNotOptimize(count);
+    }
+    Type type() const override { return User; }
+};
+
+class NullDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return kWidth;
+        case PdmHeight:
+            return kHeight;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    mutable NullEngine m_engine;
+};
+
+// The same frame on a device that draws nothing: what the reduction costs
+// without Qt's stroking of the reduced line.
+void BM_PaintSeriesUnstroked(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TFastLineSeries series;
+    series.addXY(d.x, d.y);
+    const PlotView v = view(d, 1);
+    NullDevice device;
+    QPainter painter(&device);
+    for (auto _ : state)
+        series.draw(painter, v);
 }
 
 void BM_PaintNaive(benchmark::State &state)
@@ -175,6 +279,13 @@ void BM_PaintQCustomPlot(benchmark::State &state)
 }
 #endif
 
+long minorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_LoadSeries(benchmark::State &state)
 {
     const Data &d = data(count(state));
@@ -196,8 +307,18 @@ void BM_LoadSeries(benchmark::State &state)
     }
 }
 
+void BM_LoadSeriesBulk(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    for (auto _ : state) {
+        TFastLineSeries series;
+        series.addXY(d.x, d.y);
+        benchmark::DoNotOptimize(series.count());
+    }
+}
+
 // The same, with the series attached to a (hidden) chart that hears of every
-// point.
+// change.
 void BM_LoadSeriesInChart(benchmark::State &state)
 {
     const Data &d = data(count(state));
@@ -206,14 +327,60 @@ void BM_LoadSeriesInChart(benchmark::State &state)
         TFastLineSeries series;
         series.setParentChart(&chart);
         fill(series, d);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(series.count());
     }
+}
+
+/// The program's shown main window, made once and destroyed before the
+/// application object.
+std::unique_ptr<TForm1> g_form;
+
+TForm1 &shownForm()
+{
+    if (!g_form) {
+        g_form = std::make_unique<TForm1>();
+        g_form->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    return *g_form;
+}
+
+// Points into a series of the shown main window, up to its next repaint:
+// the coalesced notification, the chart's repaint and the accessible
+// description all come within the timing.
+void BM_LoadShownForm(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TForm1 &form = shownForm();
+    for (auto _ : state) {
+        form.Series1->clear();
+        fill(*form.Series1, d);
+        QCoreApplication::processEvents();
+    }
+    form.Series1->clear();
+    QCoreApplication::processEvents();
+}
+
+void BM_LoadShownFormBulk(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TForm1 &form = shownForm();
+    for (auto _ : state) {
+        form.Series1->clear();
+        form.Series1->addXY(d.x, d.y);
+        QCoreApplication::processEvents();
+    }
+    form.Series1->clear();
+    QCoreApplication::processEvents();
 }
 
 void BM_LoadVectors(benchmark::State &state)
 {
     const Data &d = data(count(state));
     const std::size_t n = d.x.size();
+    const long faults = minorFaults();
     for (auto _ : state) {
         std::vector<double> x;
         std::vector<double> y;
@@ -224,6 +391,31 @@ void BM_LoadVectors(benchmark::State &state)
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(y.data());
     }
+    state.counters["faults_per_run"] = double(minorFaults() - faults) / double(state.iterations());
+}
+
+// The series' own array against the vector: the same loop, growth by its
+// remapping instead of allocating and copying.
+void BM_LoadArrays(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    const std::size_t n = d.x.size();
+    const long faults = minorFaults();
+    for (auto _ : state) {
+        DoubleArray x;
+        DoubleArray y;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (x.size() == x.capacity()) {
+                x.reserve(x.size() + 1);
+                y.reserve(y.size() + 1);
+            }
+            x.appendUnchecked(d.x[i]);
+            y.appendUnchecked(d.y[i]);
+        }
+        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["faults_per_run"] = double(minorFaults() - faults) / double(state.iterations());
 }
 
 void BM_LoadVectorsBulk(benchmark::State &state)
@@ -237,31 +429,54 @@ void BM_LoadVectorsBulk(benchmark::State &state)
     }
 }
 
-void sizes(benchmark::internal::Benchmark *b)
+/// The pyramid's pixel check on this benchmark's data: every size, the three
+/// views and pen widths 1 and 2 drawn with the pyramid and by reading every
+/// point must give the same image.
+bool pyramidIdentical(const std::vector<std::int64_t> &ns)
 {
-    for (std::int64_t n = 1000; n <= 10000000; n *= 10)
-        b->Arg(n);
-    b->Unit(benchmark::kMillisecond);
-    // On a shared machine the fastest repetition is the one least disturbed.
-    b->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    bool same = true;
+    for (const std::int64_t n : ns) {
+        const Data &d = data(static_cast<std::size_t>(n));
+        fastline::MinMaxPyramid pyramid;
+        pyramid.extend(d.y.data(), d.y.size());
+        for (const double zoom : {1.0, 10.0, 1000.0}) {
+            const PlotView v = view(d, zoom);
+            for (const double width : {1.0, 2.0}) {
+                QImage images[2] = {makeImage(), makeImage()};
+                for (int k = 0; k < 2; ++k) {
+                    fastline::Points points;
+                    points.x = d.x.data();
+                    points.y = d.y.data();
+                    points.count = d.x.size();
+                    points.ascending = true;
+                    points.pyramid = k == 0 ? &pyramid : nullptr;
+                    fastline::View fv;
+                    fv.xMin = v.xMin;
+                    fv.xMax = v.xMax;
+                    fv.yMin = v.yMin;
+                    fv.yMax = v.yMax;
+                    QPainter painter(&images[k]);
+                    QPen pen(Qt::red);
+                    pen.setWidthF(width);
+                    fastline::paint(painter, v.area, points, fv, pen);
+                }
+                if (images[0] != images[1]) {
+                    std::printf("pyramid differs: N=%lld zoom=%g width=%g\n",
+                                static_cast<long long>(n), zoom, width);
+                    same = false;
+                }
+            }
+        }
+    }
+    return same;
 }
 
-BENCHMARK(BM_ReadFloor)->Apply(sizes);
-BENCHMARK(BM_PaintSeries)->Apply(sizes);
-#if defined(FP_HAVE_QCUSTOMPLOT)
-BENCHMARK(BM_PaintQCustomPlot)->Apply(sizes);
-#endif
-BENCHMARK(BM_PaintNaive)->Apply(sizes);
-BENCHMARK(BM_LoadVectors)->Apply(sizes);
-BENCHMARK(BM_LoadVectorsBulk)->Apply(sizes);
-BENCHMARK(BM_LoadSeries)->Apply(sizes);
-BENCHMARK(BM_LoadSeriesInChart)->Apply(sizes);
-
-/// The console table, then the ratios per N.
+/// The console table, then the ratios per N and the summary line.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit SummaryReporter(bool identical) : m_identical(identical) { }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -271,11 +486,19 @@ public:
                                                                   : run.repetitions <= 1;
             if (!wanted || run.error_occurred)
                 continue;
-            const std::string what = run.run_name.function_name.substr(3); // drop "BM_"
-            const long long n = std::stoll(run.run_name.args);
+            // "BM_PaintSeries/1000/10" -> "PaintSeries", 1000, zoom 10.
+            std::string what = run.run_name.function_name.substr(3);
+            const std::string &args = run.run_name.args;
+            long long n = 0;
+            if (!args.empty()) {
+                const std::size_t slash = args.find('/');
+                n = std::stoll(args.substr(0, slash));
+                if (slash != std::string::npos)
+                    what.append(1, '/').append(args, slash + 1);
+            }
             m_ms[n][what] = run.GetAdjustedRealTime(); // the unit is ms
             for (const auto &[key, counter] : run.counters)
-                m_counters[n][key] = counter.value;
+                m_counters[n][what + ":" + key] = counter.value;
         }
     }
 
@@ -290,39 +513,130 @@ public:
             std::snprintf(buf, sizeof buf, "%8.3f %5.2fx", it->second, it->second / ref);
             return std::string(buf);
         };
-        std::printf("\nPainting into %dx%d, ms and ratio to the read floor\n", kWidth, kHeight);
-        std::printf("%9s %14s %14s %14s %14s %10s\n", "N", "read floor", "series", "QCustomPlot",
-                    "naive AA", "QCP/series");
+        const double fillMs = m_ms[0].count("Fill") ? m_ms[0].at("Fill") : 0;
+        std::printf("\nPainting into %dx%d, ms and ratio to one QImage::fill (%.3f ms)\n", kWidth,
+                    kHeight, fillMs);
+        std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
+                    "zoom 1/10", "zoom 1/1000", "unstroked", "QCustomPlot", "naive AA",
+                    "QCP/series");
         for (const auto &[n, t] : m_ms) {
-            const double floor = t.count("ReadFloor") ? t.at("ReadFloor") : 0;
+            if (n == 0)
+                continue;
             double speedup = 0;
-            if (t.count("PaintQCustomPlot") && t.count("PaintSeries"))
-                speedup = t.at("PaintQCustomPlot") / t.at("PaintSeries");
-            std::printf("%9lld %14s %14s %14s %14s %9.1fx\n", n,
-                        cell(t, "ReadFloor", floor).c_str(), cell(t, "PaintSeries", floor).c_str(),
-                        cell(t, "PaintQCustomPlot", floor).c_str(),
-                        cell(t, "PaintNaive", floor).c_str(), speedup);
+            if (t.count("PaintQCustomPlot") && t.count("PaintSeries/1"))
+                speedup = t.at("PaintQCustomPlot") / t.at("PaintSeries/1");
+            std::printf("%9lld %14s %14s %14s %14s %14s %14s %14s %9.1fx\n", n,
+                        cell(t, "ReadFloor", fillMs).c_str(),
+                        cell(t, "PaintSeries/1", fillMs).c_str(),
+                        cell(t, "PaintSeries/10", fillMs).c_str(),
+                        cell(t, "PaintSeries/1000", fillMs).c_str(),
+                        cell(t, "PaintSeriesUnstroked", fillMs).c_str(),
+                        cell(t, "PaintQCustomPlot", fillMs).c_str(),
+                        cell(t, "PaintNaive", fillMs).c_str(), speedup);
         }
-        std::printf("\nLoading through addXY, ms and ratio to push_back into two vectors\n");
-        std::printf("%9s %14s %14s %14s %14s %9s %9s\n", "N", "vectors", "bulk copy", "series",
-                    "series+chart", "res B/pt", "map B/pt");
+        std::printf("\nLoading, ms and ratio to push_back into two vectors\n");
+        std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %14s %9s\n", "N", "vectors",
+                    "DoubleArrays", "bulk copy", "series", "series bulk", "hidden chart",
+                    "shown form", "shown bulk", "res B/pt");
         for (const auto &[n, t] : m_ms) {
+            if (n == 0)
+                continue;
             const double ref = t.count("LoadVectors") ? t.at("LoadVectors") : 0;
             const auto &c = m_counters[n];
-            const double res = c.count("resident_B_per_point") ? c.at("resident_B_per_point") : 0;
-            const double mapped = c.count("mapped_B_per_point") ? c.at("mapped_B_per_point") : 0;
-            std::printf("%9lld %14s %14s %14s %14s %9.1f %9.1f\n", n,
-                        cell(t, "LoadVectors", ref).c_str(),
-                        cell(t, "LoadVectorsBulk", ref).c_str(), cell(t, "LoadSeries", ref).c_str(),
-                        cell(t, "LoadSeriesInChart", ref).c_str(), res, mapped);
+            const auto res = c.find("LoadSeries:resident_B_per_point");
+            std::printf(
+                "%9lld %14s %14s %14s %14s %14s %14s %14s %14s %9.1f\n", n,
+                cell(t, "LoadVectors", ref).c_str(), cell(t, "LoadArrays", ref).c_str(),
+                cell(t, "LoadVectorsBulk", ref).c_str(), cell(t, "LoadSeries", ref).c_str(),
+                cell(t, "LoadSeriesBulk", ref).c_str(), cell(t, "LoadSeriesInChart", ref).c_str(),
+                cell(t, "LoadShownForm", ref).c_str(), cell(t, "LoadShownFormBulk", ref).c_str(),
+                res == c.end() ? 0.0 : res->second);
         }
+        std::printf("\nMinor page faults per load\n%9s %14s %14s\n", "N", "vectors",
+                    "DoubleArrays");
+        for (const auto &[n, c] : m_counters) {
+            const auto v = c.find("LoadVectors:faults_per_run");
+            const auto a = c.find("LoadArrays:faults_per_run");
+            if (v != c.end() && a != c.end())
+                std::printf("%9lld %14.0f %14.0f\n", n, v->second, a->second);
+        }
+        summary(fillMs);
         std::fflush(stdout);
     }
 
 private:
+    double ms(long long n, const std::string &what) const
+    {
+        const auto t = m_ms.find(n);
+        if (t == m_ms.end())
+            return 0;
+        const auto it = t->second.find(what);
+        return it == t->second.end() ? 0 : it->second;
+    }
+
+    static std::string ratio(double a, double b)
+    {
+        if (!(a > 0 && b > 0))
+            return "na";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", a / b);
+        return buf;
+    }
+
+    void summary(double fillMs) const
+    {
+        // Flat: the largest size against 1e5, worst of the three views. A
+        // zoomed 1e5 frame with fewer points than columns is a sparse,
+        // antialiased drawing of a few hundred points, not the same kind of
+        // frame; there the dense 1e5 frame of the whole range is the
+        // reference.
+        long long largest = 0;
+        for (const auto &[n, t] : m_ms)
+            if (t.count("PaintSeries/1"))
+                largest = std::max(largest, n);
+        double flat = 0;
+        double worst = 0; // the slowest dense frame, 1e5 points visible or more
+        std::printf("\nflat, N=%lld against N=100000:", largest);
+        for (const char *zoom : {"1", "10", "1000"}) {
+            const std::string what = std::string("PaintSeries/") + zoom;
+            const bool dense = 1e5 / std::stod(zoom) > kWidth;
+            const double a = ms(largest, what);
+            const double b = ms(100000, dense ? what : std::string("PaintSeries/1"));
+            if (a > 0 && b > 0) {
+                flat = std::max(flat, a / b);
+                std::printf(" zoom 1/%s %.2f (against %s)", zoom, a / b,
+                            dense ? "the same view" : "the whole view");
+            }
+            for (const auto &[n, t] : m_ms) {
+                const auto it = t.find(what);
+                if (it != t.end() && double(n) / std::stod(zoom) >= 1e5)
+                    worst = std::max(worst, it->second);
+            }
+        }
+        std::printf("\n");
+        char flatText[32] = "na";
+        if (flat > 0)
+            std::snprintf(flatText, sizeof flatText, "%.2f", flat);
+        std::printf("fastline-summary: flat=%s fill=%s qcp=%s shown=%s bulk=%s identical=%s\n",
+                    flatText, ratio(worst, fillMs).c_str(),
+                    ratio(ms(10000000, "PaintQCustomPlot"), ms(10000000, "PaintSeries/1")).c_str(),
+                    ratio(ms(1000000, "LoadShownForm"), ms(1000000, "LoadSeries")).c_str(),
+                    ratio(ms(10000000, "LoadSeriesBulk"), ms(10000000, "LoadVectorsBulk")).c_str(),
+                    m_identical ? "yes" : "no");
+    }
+
+    bool m_identical;
     std::map<long long, std::map<std::string, double>> m_ms;
     std::map<long long, std::map<std::string, double>> m_counters;
 };
+
+/// Fastest repetition: on a shared machine the one least disturbed.
+void fastest(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics(
+        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
 
 } // namespace
 
@@ -336,12 +650,58 @@ int main(int argc, char **argv)
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+
+    long long maxN = 10000000;
+    if (const QByteArray env = qgetenv("FASTLINE_BENCH_MAX_N"); !env.isEmpty())
+        maxN = static_cast<long long>(std::stod(env.toStdString()));
+    const std::string flag = "--fastline_max_n=";
+    for (auto it = args.begin(); it != args.end();) {
+        if (std::string(*it).rfind(flag, 0) == 0) {
+            maxN = static_cast<long long>(std::stod(std::string(*it).substr(flag.size())));
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<std::int64_t> ns;
+    for (std::int64_t n = 1000; n <= maxN; n *= 10)
+        ns.push_back(n);
+
+    auto each = [&ns](const char *name, auto fn, std::int64_t upTo) {
+        for (const std::int64_t n : ns)
+            if (n <= upTo)
+                fastest(benchmark::RegisterBenchmark(name, fn)->Arg(n));
+    };
+    constexpr std::int64_t all = std::numeric_limits<std::int64_t>::max();
+    fastest(benchmark::RegisterBenchmark("BM_Fill", BM_Fill));
+    each("BM_ReadFloor", BM_ReadFloor, all);
+    for (const std::int64_t n : ns)
+        for (const std::int64_t zoom : {1, 10, 1000})
+            fastest(
+                benchmark::RegisterBenchmark("BM_PaintSeries", BM_PaintSeries)->Args({n, zoom}));
+    each("BM_PaintSeriesUnstroked", BM_PaintSeriesUnstroked, all);
+#if defined(FP_HAVE_QCUSTOMPLOT)
+    each("BM_PaintQCustomPlot", BM_PaintQCustomPlot, all);
+#endif
+    // A second per frame at 1e7 already; ten at 1e8 add nothing to learn.
+    each("BM_PaintNaive", BM_PaintNaive, 10000000);
+    each("BM_LoadVectors", BM_LoadVectors, all);
+    each("BM_LoadArrays", BM_LoadArrays, all);
+    each("BM_LoadVectorsBulk", BM_LoadVectorsBulk, all);
+    each("BM_LoadSeries", BM_LoadSeries, all);
+    each("BM_LoadSeriesBulk", BM_LoadSeriesBulk, all);
+    each("BM_LoadSeriesInChart", BM_LoadSeriesInChart, all);
+    each("BM_LoadShownForm", BM_LoadShownForm, 10000000);
+    each("BM_LoadShownFormBulk", BM_LoadShownFormBulk, 10000000);
+
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    SummaryReporter reporter;
+    const bool identical = pyramidIdentical(ns);
+    SummaryReporter reporter(identical);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_form.reset();
     return 0;
 }

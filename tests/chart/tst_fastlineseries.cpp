@@ -28,7 +28,7 @@ struct Range
 // The one call of the series' draw in these tests: \a r maps onto \a area.
 void drawSeries(const TFastLineSeries &series, QPainter &painter, const QRectF &area, Range r)
 {
-    series.draw(painter, area, r.xMin, r.xMax, r.yMin, r.yMax);
+    series.draw(painter, PlotView {area, r.xMin, r.xMax, r.yMin, r.yMax});
 }
 
 // Values map onto pixel centres, as the chart maps them.
@@ -467,6 +467,8 @@ void tst_FastLineSeries::changedEmittedOncePerChange()
     s.addXY(0, 1); // before anyone listens
     QSignalSpy spy(&s, &TFastLineSeries::changed);
     auto step = [&spy](int expected) {
+        // Notification of new points comes from the event loop.
+        QCoreApplication::processEvents();
         const int got = int(spy.count());
         spy.clear();
         return got == expected;

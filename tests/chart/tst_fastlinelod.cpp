@@ -1,0 +1,596 @@
+// The series' level of detail and loading paths: the min/max pyramid must
+// leave every pixel as reading every point leaves it, notification of new
+// points comes once per event-loop turn, and a bulk append is all or nothing.
+
+#include "chart/DoubleArray.h"
+#include "chart/FastLinePainter.h"
+#include "chart/LevelOfDetail.h"
+#include "chart/TChartValueList.h"
+#include "chart/TFastLineSeries.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::size_t kLeaf = fastline::MinMaxPyramid::kLeaf;
+
+/// Deterministic noise in [-1, 1).
+struct Noise
+{
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    double operator()()
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return double(state >> 11) * 0x1p-53 * 2 - 1;
+    }
+};
+
+/// A noisy curve with detail below the pixel size; every 997th X repeats the
+/// one before, so columns also start and end inside runs of equal X.
+void makeCurve(std::size_t n, std::vector<double> &x, std::vector<double> &y)
+{
+    Noise noise;
+    x.resize(n);
+    y.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        x[i] = (i % 997 == 0 && i > 0) ? x[i - 1] : 100 * t;
+        y[i] = std::sin(20 * t) + 0.2 * noise();
+    }
+}
+
+// A narrow plot: 60 columns, so that columns hold thousands of points and
+// are answered from the pyramid's blocks.
+const QRectF kArea(10.5, 8.5, 59, 183);
+
+QImage blank(qreal ratio = 1)
+{
+    QImage image(QSize(320, 200) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
+/// A series' points as plain arrays, for drawing them without the series.
+struct Extracted
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<std::size_t> breaks;
+    std::vector<std::pair<std::size_t, QRgb>> colors;
+    bool ascending = true;
+
+    explicit Extracted(const TFastLineSeries &s)
+    {
+        x.resize(static_cast<std::size_t>(s.count()));
+        y.resize(x.size());
+        for (int i = 0; i < s.count(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            x[k] = s.xValue(i);
+            y[k] = s.yValue(i);
+            if (!std::isfinite(y[k]))
+                breaks.push_back(k);
+            if (s.valueColor(i).isValid())
+                colors.push_back({k, s.valueColor(i).rgba()});
+            ascending = ascending && (k == 0 || x[k] >= x[k - 1]);
+        }
+    }
+};
+
+/// Draws the series' points as the series would, reading every point of a
+/// dense column instead of asking the pyramid.
+QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotView &v,
+                     qreal ratio = 1)
+{
+    fastline::Points points;
+    points.x = e.x.data();
+    points.y = e.y.data();
+    points.count = e.x.size();
+    points.ascending = e.ascending;
+    points.breaks = e.breaks.data();
+    points.breakCount = e.breaks.size();
+    points.colors = e.colors.data();
+    points.colorCount = e.colors.size();
+    fastline::View view;
+    view.xMultiplier = s.xValues()->multiplier();
+    view.yMultiplier = s.yValues()->multiplier();
+    view.xMin = v.xMin;
+    view.xMax = v.xMax;
+    view.yMin = v.yMin;
+    view.yMax = v.yMax;
+    QImage image = blank(ratio);
+    QPainter p(&image);
+    fastline::paint(p, v.area, points, view, s.linePen());
+    return image;
+}
+
+QImage fullReduction(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+{
+    return fullReduction(s, Extracted(s), v, ratio);
+}
+
+/// The identity table's series of one size, made once for all its rows: a
+/// plain one loaded in bulk, and one with breaks and coloured stretches
+/// placed off the block edges, loaded point by point.
+struct Curves
+{
+    TFastLineSeries plain;
+    TFastLineSeries marked;
+    std::unique_ptr<Extracted> plainPoints;
+    std::unique_ptr<Extracted> markedPoints;
+    double xMin = 0;
+    double xMax = 0;
+
+    static Curves &get(int count)
+    {
+        static std::map<int, std::unique_ptr<Curves>> made;
+        auto &slot = made[count];
+        if (!slot) {
+            slot = std::make_unique<Curves>();
+            std::vector<double> x;
+            std::vector<double> y;
+            makeCurve(static_cast<std::size_t>(count), x, y);
+            slot->plain.addXY(x, y);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                const bool gap = i % 5003 == 17;
+                const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
+                slot->marked.addXY(x[i], gap ? kNaN : y[i], QString(), color);
+            }
+            slot->plainPoints = std::make_unique<Extracted>(slot->plain);
+            slot->markedPoints = std::make_unique<Extracted>(slot->marked);
+            slot->xMin = x.front();
+            slot->xMax = x.back();
+        }
+        return *slot;
+    }
+};
+
+QImage drawn(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+{
+    QImage image = blank(ratio);
+    QPainter p(&image);
+    s.draw(p, v);
+    return image;
+}
+
+int inkCount(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class tst_FastLineLod : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pyramidMinMaxExact();
+    void pyramidPixelsIdentical_data();
+    void pyramidPixelsIdentical();
+    void pyramidStaysExact();
+    void notificationCoalesced();
+    void bulkAppend();
+    void bulkRefusedWhole_data();
+    void bulkRefusedWhole();
+    void arrayMappedAndPoisoned();
+};
+
+// Every range of a summarised array, ragged at both ends or not, gets the
+// extremes a plain scan finds, also after truncating and re-extending.
+void tst_FastLineLod::pyramidMinMaxExact()
+{
+    const std::size_t n = 40 * kLeaf * fastline::MinMaxPyramid::kFan + 333;
+    std::vector<double> y(n);
+    Noise noise;
+    for (double &v : y)
+        v = noise();
+    fastline::MinMaxPyramid pyramid;
+    pyramid.extend(y.data(), n);
+    QCOMPARE(pyramid.covered(), n / kLeaf * kLeaf);
+    QVERIFY(pyramid.bytes() <= n * 16 / 50); // 2 % of the points' 16 bytes
+
+    auto check = [&](std::size_t i, std::size_t j) {
+        const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
+        const auto [l, h]
+            = std::minmax_element(y.begin() + std::ptrdiff_t(i), y.begin() + std::ptrdiff_t(j));
+        return lo == *l && hi == *h;
+    };
+    Noise pick;
+    for (int k = 0; k < 2000; ++k) {
+        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+        if (i > j)
+            std::swap(i, j);
+        if (i == j)
+            ++j;
+        QVERIFY2(check(i, std::min(j, n)), qPrintable(QStringLiteral("[%1, %2)").arg(i).arg(j)));
+    }
+    // Block edges exactly and one off them, with the extremes planted on the
+    // range's first and last points, where a ragged end is read.
+    const std::size_t big = kLeaf * fastline::MinMaxPyramid::kFan;
+    for (const std::size_t i : {std::size_t(0), kLeaf - 1, kLeaf, kLeaf + 1, big - 1, big})
+        for (const std::size_t j : {n, n - 1, 3 * big, 3 * big + 1, 5 * big - kLeaf, 5 * big + 1}) {
+            QVERIFY(check(i, j));
+            for (const std::size_t at : {i, j - 1}) {
+                for (const double planted : {5.0, -5.0}) {
+                    const double kept = y[at];
+                    y[at] = planted;
+                    pyramid.truncate(at);
+                    pyramid.extend(y.data(), n);
+                    const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
+                    y[at] = kept;
+                    pyramid.truncate(at);
+                    pyramid.extend(y.data(), n);
+                    QCOMPARE(planted > 0 ? hi : lo, planted);
+                }
+            }
+        }
+
+    // The extreme moves into a block the pyramid had summarised: forgotten
+    // from there on and summarised again, it is found.
+    const std::size_t at = 7 * big + 5;
+    y[at] = 2;
+    pyramid.truncate(at);
+    QVERIFY(pyramid.covered() <= at);
+    QVERIFY(check(0, n)); // the lag is read from the points
+    pyramid.extend(y.data(), n);
+    QCOMPARE(pyramid.minMax(y.data(), 0, n).second, 2.0);
+    QVERIFY(check(at - 3 * kLeaf, at + 3 * big));
+}
+
+void tst_FastLineLod::pyramidPixelsIdentical_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("penWidth");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<double>("columns"); // the plot's width in pixels
+
+    const struct
+    {
+        const char *name;
+        double from, to;
+    } windows[] = {
+        {"whole", 0, 1},
+        {"tenth cutting blocks", 0.40017, 0.50033},
+        {"thousandth", 0.3141, 0.3151},
+        {"left edge beyond data", -0.05, 0.2},
+        {"right edge beyond data", 0.87, 1.3},
+        {"wider than data", -0.5, 1.5},
+    };
+    for (const int count : {2000, 65536 + 77, 600000})
+        for (const auto &w : windows)
+            for (const double width : {1.0, 2.0})
+                QTest::addRow("%d %s w%g", count, w.name, width)
+                    << count << w.from << w.to << width << qreal(1) << 59.0;
+    QTest::newRow("wide plot whole") << 600000 << 0.0 << 1.0 << 1.0 << qreal(1) << 299.0;
+    QTest::newRow("wide plot tenth w2") << 600000 << 0.40017 << 0.50033 << 2.0 << qreal(1) << 299.0;
+    QTest::newRow("ratio 2 tenth") << 600000 << 0.40017 << 0.50033 << 1.0 << qreal(2) << 59.0;
+    QTest::newRow("ratio 1.5 whole w2") << 600000 << 0.0 << 1.0 << 2.0 << qreal(1.5) << 59.0;
+}
+
+// The pyramid's frames against a frame that reads every point, for series
+// with breaks and coloured stretches as well as plain ones.
+void tst_FastLineLod::pyramidPixelsIdentical()
+{
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, penWidth);
+    QFETCH(qreal, ratio);
+    QFETCH(double, columns);
+
+    Curves &curves = Curves::get(count);
+    for (const auto &[series, points] : {std::pair(&curves.plain, curves.plainPoints.get()),
+                                         std::pair(&curves.marked, curves.markedPoints.get())}) {
+        TFastLineSeries *s = series;
+        QPen pen = s->linePen();
+        pen.setWidthF(penWidth);
+        s->setLinePen(pen);
+        const double span = curves.xMax - curves.xMin;
+        QRectF area = kArea;
+        area.setWidth(columns);
+        const PlotView v {area, curves.xMin + from * span, curves.xMin + to * span, -1.3, 1.25};
+        const QImage a = drawn(*s, v, ratio);
+        const QImage b = fullReduction(*s, *points, v, ratio);
+        QVERIFY(inkCount(a) > 100);
+        QCOMPARE(a, b);
+    }
+}
+
+// Clearing, refilling with other data, appending equal X, inserting in the
+// middle and reordering each leave frames as a full reading draws them.
+void tst_FastLineLod::pyramidStaysExact()
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    makeCurve(200000, x, y);
+    const PlotView whole {kArea, 0, 100, -1.3, 1.3};
+    const PlotView zoomed {kArea, 31.4, 47.7, -1.3, 1.3};
+    TFastLineSeries s;
+    auto same = [&s, &whole, &zoomed] {
+        return drawn(s, whole) == fullReduction(s, whole)
+            && drawn(s, zoomed) == fullReduction(s, zoomed);
+    };
+
+    QVERIFY(s.addXY(x, y));
+    QVERIFY(same());
+
+    // Refilled with a flatter curve: stale extremes would show as spikes.
+    s.clear();
+    for (std::size_t i = 0; i < x.size(); ++i)
+        s.addXY(x[i], 0.1 * y[i]);
+    QVERIFY(same());
+    const QImage flat = drawn(s, whole);
+
+    // Many points at the last X, one of them an extreme.
+    for (int k = 0; k < 3 * int(kLeaf); ++k)
+        s.addXY(x.back(), k == 200 ? 1.2 : 0.05);
+    QVERIFY(same());
+
+    // Inserted in the middle of summarised blocks, one a new extreme.
+    s.addXY(40.00001, -1.25);
+    s.addXY(40.00002, 1.0);
+    QVERIFY(same());
+    QVERIFY(drawn(s, whole) != flat);
+
+    // Descending order reverses the points; ascending again restores them.
+    s.xValues()->setOrder(TChartValueList::loDescending);
+    QVERIFY(same());
+    s.xValues()->setOrder(TChartValueList::loAscending);
+    QVERIFY(same());
+
+    // Points taken in any order, then sorted: every block changes.
+    s.clear();
+    s.xValues()->setOrder(TChartValueList::loNone);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::size_t k = (i * 7919) % x.size(); // a permutation: 7919 is prime
+        s.addXY(x[k], y[k]);
+    }
+    s.xValues()->setOrder(TChartValueList::loAscending);
+    QVERIFY(same());
+
+    s.clear();
+    QCOMPARE(inkCount(drawn(s, whole)), 0);
+}
+
+void tst_FastLineLod::notificationCoalesced()
+{
+    TFastLineSeries s;
+    QSignalSpy changed(&s, &TFastLineSeries::changed);
+    QSignalSpy cleared(&s, &TFastLineSeries::cleared);
+
+    // A plot command: clear, then points one at a time. The points are there
+    // at once; the signal comes once, from the event loop.
+    s.clear();
+    QCOMPARE(cleared.count(), 1);
+    for (int i = 0; i < 1000; ++i)
+        s.addXY(i, i % 7);
+    QCOMPARE(s.count(), 1000);
+    QCOMPARE(s.bounds().maxX, 999.0);
+    QCOMPARE(s.bounds().maxY, 6.0);
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+
+    // Points out of order and with labels take the slow path: still one.
+    s.addXY(-1, 3, QStringLiteral("a"));
+    s.addXY(500.5, 2, QString(), Qt::blue);
+    const std::vector<double> bx {1000, 1001}, by {1, 2};
+    QVERIFY(s.addXY(bx, by));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 2);
+
+    // A change of appearance tells at once, and of the points too.
+    s.addXY(2000, 1);
+    s.setTitle(QStringLiteral("t"));
+    QCOMPARE(changed.count(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 3);
+
+    // Each turn of the event loop gets its own.
+    s.addXY(2001, 1);
+    QCoreApplication::processEvents();
+    s.addXY(2002, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(cleared.count(), 1);
+
+    // Destroyed with a notification on its way: nothing arrives afterwards.
+    auto *doomed = new TFastLineSeries;
+    int heard = 0;
+    connect(doomed, &TFastLineSeries::changed, this, [&heard] { ++heard; });
+    doomed->addXY(1, 1);
+    delete doomed;
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 0);
+}
+
+void tst_FastLineLod::bulkAppend()
+{
+    TFastLineSeries s;
+    s.addXY(0, 5);
+    const std::vector<double> x {1, 2, 2, 3};
+    const std::vector<double> y {-1, 4, 0.5, 2};
+    const std::vector<QColor> c {QColor(), Qt::blue, QColor(), Qt::green};
+    QVERIFY(s.addXY(x, y, c));
+    QCOMPARE(s.count(), 5);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(s.xValue(i + 1), x[std::size_t(i)]);
+        QCOMPARE(s.yValue(i + 1), y[std::size_t(i)]);
+        QCOMPARE(s.valueColor(i + 1), c[std::size_t(i)]);
+    }
+    const TFastLineSeries::Bounds b = s.bounds();
+    QCOMPARE(b.minX, 0.0);
+    QCOMPARE(b.maxX, 3.0);
+    QCOMPARE(b.minY, -1.0);
+    QCOMPARE(b.maxY, 5.0);
+    QVERIFY(s.addXY(std::span<const double>(), std::span<const double>()));
+    QCOMPARE(s.count(), 5);
+
+    // Descending X into a descending series; any order with no order set.
+    TFastLineSeries down;
+    down.xValues()->setOrder(TChartValueList::loDescending);
+    const std::vector<double> dx {3, 2, 2, -1};
+    QVERIFY(down.addXY(dx, y));
+    QCOMPARE(down.bounds().minX, -1.0);
+    QCOMPARE(down.bounds().maxX, 3.0);
+    TFastLineSeries any;
+    any.xValues()->setOrder(TChartValueList::loNone);
+    const std::vector<double> ax {5, -2, 7, 1};
+    QVERIFY(any.addXY(ax, y));
+    QCOMPARE(any.xValue(1), -2.0);
+    QCOMPARE(any.bounds().minX, -2.0);
+    QCOMPARE(any.bounds().maxX, 7.0);
+    // Unordered points are drawn in their order, as single adds draw them.
+    TFastLineSeries single;
+    single.xValues()->setOrder(TChartValueList::loNone);
+    for (std::size_t i = 0; i < ax.size(); ++i)
+        single.addXY(ax[i], y[i]);
+    const PlotView v {kArea, -3, 8, -2, 5};
+    QCOMPARE(drawn(any, v), drawn(single, v));
+
+    // A large load: the same frames as single adds.
+    std::vector<double> lx;
+    std::vector<double> ly;
+    makeCurve(300000, lx, ly);
+    TFastLineSeries bulk;
+    TFastLineSeries one;
+    QVERIFY(bulk.addXY(lx, ly));
+    for (std::size_t i = 0; i < lx.size(); ++i)
+        one.addXY(lx[i], ly[i]);
+    const PlotView whole {kArea, 0, 100, -1.3, 1.3};
+    QCOMPARE(drawn(bulk, whole), drawn(one, whole));
+    QCOMPARE(drawn(bulk, whole), fullReduction(bulk, whole));
+}
+
+void tst_FastLineLod::bulkRefusedWhole_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<std::vector<double>>("y");
+    QTest::addColumn<int>("colors"); // how many colours to pass, -1 for x's count
+    QTest::addColumn<QString>("warning");
+
+    const std::vector<double> good {10, 11, 12, 13, 14};
+    std::vector<double> late = good;
+    late.resize(6000, 20); // the bad point lies in a later chunk
+    late[5000] = kNaN;
+    std::vector<double> lateY(6000, 1);
+    QTest::newRow("fewer y") << good << std::vector<double> {1, 2} << 0
+                             << QStringLiteral("5 X values, 2 Y values and 0 colours");
+    QTest::newRow("colours short")
+        << good << good << 3 << QStringLiteral("5 X values, 5 Y values and 3 colours");
+    QTest::newRow("NaN x") << std::vector<double> {10, 11, kNaN, 13} << std::vector<double>(4, 1)
+                           << -1 << QStringLiteral("point 2 .* is not finite");
+    QTest::newRow("inf y") << good << std::vector<double> {1, 2, 3, -kInf, 5} << 0
+                           << QStringLiteral("point 3 .* is not finite");
+    QTest::newRow("NaN y in a later chunk")
+        << late << lateY << 0 << QStringLiteral("point 5000 .* is not finite");
+    QTest::newRow("x falls") << std::vector<double> {10, 11, 10.5, 12} << std::vector<double>(4, 1)
+                             << 0 << QStringLiteral("point 2 has X 10.5 below 11");
+    QTest::newRow("below the last point")
+        << std::vector<double> {4, 11} << std::vector<double>(2, 1) << 0
+        << QStringLiteral("point 0 has X 4 below 5");
+}
+
+// Bad input leaves the series exactly as it was: points, extents, pyramid
+// and silence.
+void tst_FastLineLod::bulkRefusedWhole()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(std::vector<double>, y);
+    QFETCH(int, colors);
+    QFETCH(QString, warning);
+
+    TFastLineSeries s;
+    std::vector<double> x0;
+    std::vector<double> y0;
+    makeCurve(1000, x0, y0);
+    for (double &v : x0)
+        v = v / 100 * 5; // [0, 5)
+    x0.push_back(5);
+    y0.push_back(0.5);
+    QVERIFY(s.addXY(x0, y0));
+    QCoreApplication::processEvents();
+    const PlotView v {kArea, 0, 20, -2, 2};
+    const QImage before = drawn(s, v);
+    const quint64 revision = s.revision();
+    QSignalSpy changed(&s, &TFastLineSeries::changed);
+
+    const std::vector<QColor> c(colors < 0 ? x.size() : std::size_t(colors), QColor(Qt::blue));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(warning + QStringLiteral(".*nothing is added")));
+    QVERIFY(!s.addXY(x, y, c));
+    QCOMPARE(s.count(), int(x0.size()));
+    QCOMPARE(s.xValue(s.count() - 1), 5.0);
+    QCOMPARE(s.bounds().maxX, 5.0);
+    QCOMPARE(s.revision(), revision);
+    QCOMPARE(drawn(s, v), before);
+    QCOMPARE(s.valueColor(s.count() - 1), QColor());
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 0);
+
+    // And it takes good points afterwards.
+    const std::vector<double> more {6, 7};
+    QVERIFY(s.addXY(more, more));
+    QCOMPARE(s.count(), int(x0.size()) + 2);
+}
+
+// The array takes its mapped path (where there is one) in every build; a
+// sanitizer build must see the spare capacity as unaddressable.
+void tst_FastLineLod::arrayMappedAndPoisoned()
+{
+    DoubleArray a;
+    const std::size_t n = DoubleArray::kHugeBytes / sizeof(double) + 1000;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a.size() == a.capacity())
+            a.reserve(a.size() + 1);
+        a.appendUnchecked(double(i));
+    }
+#if defined(__linux__)
+    QVERIFY(a.mapped());
+#endif
+    QCOMPARE(a.size(), n);
+    QCOMPARE(a[0], 0.0);
+    QCOMPARE(a[n - 1], double(n - 1));
+    const std::vector<double> tail {1.5, 2.5};
+    a.reserve(a.size() + tail.size());
+    a.appendUnchecked(tail.data(), tail.size());
+    QCOMPARE(a.back(), 2.5);
+    a.truncate(10);
+    QCOMPARE(a.size(), std::size_t(10));
+    QCOMPARE(a.back(), 9.0);
+#if defined(DOUBLE_ARRAY_ASAN)
+    QVERIFY(a.capacity() > a.size());
+    QVERIFY(__asan_address_is_poisoned(a.data() + a.size()));
+    QVERIFY(!__asan_address_is_poisoned(a.data() + a.size() - 1));
+#endif
+    a.clear();
+    QCOMPARE(a.size(), std::size_t(0));
+    QCOMPARE(a.capacity(), std::size_t(0));
+}
+
+QTEST_MAIN(tst_FastLineLod)
+#include "tst_fastlinelod.moc"

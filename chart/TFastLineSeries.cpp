@@ -452,14 +452,18 @@ std::size_t firstBadPoint(const double *x, const double *y, std::size_t from, st
 {
     constexpr double big = std::numeric_limits<double>::max();
     const double s = sign;
-    bool ok = true;
+    // Counted as integers: '&' on the comparisons keeps the loop free of
+    // branches, where '&&' would add one per operand.
+    unsigned ok = 1;
     double prev = sign == 0 ? 0 : previous;
     for (std::size_t k = from; k < to; ++k) {
         const double v = x[k];
-        ok &= (std::abs(v) <= big) & (std::abs(y[k]) <= big) & (s * v >= s * prev);
+        ok &= static_cast<unsigned>(std::abs(v) <= big)
+            & static_cast<unsigned>(std::abs(y[k]) <= big)
+            & static_cast<unsigned>(s * v >= s * prev);
         prev = v;
     }
-    if (ok)
+    if (ok != 0)
         return to;
     prev = sign == 0 ? 0 : previous;
     for (std::size_t k = from; k < to; ++k) {

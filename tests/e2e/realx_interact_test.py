@@ -48,17 +48,9 @@ class Charts:
         cx, cy = self.client[:2]
         self.rects = {n: (x + cx, y + cy, w, h) for n, (x, y, w, h) in rects.items()}
 
-    def park(self):
-        """Moves the pointer out of the way unless it is there already (a
-        synchronous move to where the pointer is waits for a timeout)."""
-        w, h = self.session.size
-        where = self.session.run(["xdotool", "getmouselocation"])
-        if not where.startswith(f"x:{w - 1} y:{h - 1} "):
-            self.session.park_pointer()
-
     def shot(self, rect=None, park=False):
         if park:
-            self.park()
+            self.session.park_pointer()
         return self.session.settled(rect or self.client, timeout=STEP_TIMEOUT)
 
     def chart(self, name, park=True):

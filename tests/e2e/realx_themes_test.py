@@ -137,9 +137,6 @@ def run_one(session, program, artifacts, theme, scale):
         s = float(scale)
 
         def content():
-            # xdotool's synchronous move waits for motion, so a pointer left
-            # parked by the previous run is moved off the corner first.
-            session.move_pointer(session.size[0] - 40, session.size[1] - 40)
             session.park_pointer()
             frame = session.settled(outer, timeout=STEP_TIMEOUT)
             return frame, frame.crop(client[0] - outer[0], client[1] - outer[1],

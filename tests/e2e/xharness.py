@@ -452,8 +452,12 @@ class XSession:
 
     def park_pointer(self):
         """Moves the pointer to the screen's bottom-right corner, away from any
-        window, so no hover highlight shows in a capture."""
-        self.move_pointer(self.size[0] - 1, self.size[1] - 1)
+        window, so no hover highlight shows in a capture. A pointer parked
+        already stays: a synchronous move onto itself waits for motion that
+        never comes."""
+        x, y = self.size[0] - 1, self.size[1] - 1
+        if not self.run(["xdotool", "getmouselocation"]).startswith(f"x:{x} y:{y} "):
+            self.move_pointer(x, y)
 
     def find_window(self, pid, title, timeout=60):
         """The visible top-level window of process pid with the given title."""

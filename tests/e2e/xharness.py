@@ -1,6 +1,8 @@
 """A private X display for driving the built program: Xvfb with openbox,
-screen capture through libxcb, pointer and keys through xdotool, and the
-pixel helpers the real-window test and the start-up benchmark share.
+screen capture through libxcb, pointer and keys through xdotool, the pixel
+helpers the real-window tests and the start-up benchmark share, and what
+every test script does around its checks (failing, logging, launching,
+skipping, reporting).
 
 Only the Python standard library is used; the X tools come from the
 install script's test group (xvfb, openbox, xdotool, x11-utils).
@@ -43,6 +45,64 @@ def exit_on_signals():
 
 class HarnessError(Exception):
     pass
+
+
+# --- Test scripts -------------------------------------------------------------
+
+SKIPPED = 77  # the exit code ctest counts as a skipped test
+X_TOOLS = ("openbox", "xdotool", "xprop", "xwininfo")
+
+
+class Failure(Exception):
+    """A check of the program under test did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def launch(argv, env, log_path):
+    """Starts a program with stdout and stderr in log_path; it dies with
+    this process."""
+    with open(log_path, "wb") as out:
+        return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+
+
+def x_unavailable():
+    """None when Xvfb and the X tools are installed; otherwise says what is
+    missing and returns the exit code: skipped without Xvfb, failed without
+    the tools that come with it."""
+    if not shutil.which("Xvfb"):
+        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
+        return SKIPPED
+    missing = [t for t in X_TOOLS if not shutil.which(t)]
+    if missing:
+        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
+        return 1
+    return None
+
+
+def fresh_dir(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+
+
+def report(artifacts, body):
+    """Runs body() and returns the script's exit code, saying on the way
+    out whether it passed and where its screenshots and logs are."""
+    try:
+        body()
+    except (Failure, HarnessError) as e:
+        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
+        return 1
+    log(f"PASS; screenshots in {artifacts}")
+    return 0
 
 
 def wait_until(predicate, timeout, interval=0.05, what="condition"):

@@ -3,6 +3,7 @@
 #include "chart/AxisTicks.h"
 #include "chart/ChartAccessible.h"
 #include "chart/ChartExport.h"
+#include "chart/SeriesName.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartValueList.h"
@@ -130,11 +131,6 @@ QString displayNumber(double value)
     QString text = ChartExport::roundTripText(value);
     text.replace(QLatin1Char('-'), QChar(0x2212));
     return text;
-}
-
-QString seriesName(const TFastLineSeries &series)
-{
-    return series.title().isEmpty() ? series.objectName() : series.title();
 }
 
 QString valueName(const TChartValueList *values, const char *fallback)

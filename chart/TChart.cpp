@@ -4,6 +4,7 @@
 #include "chart/ChartInteraction.h"
 #include "chart/ChartLayout.h"
 #include "chart/ChartPainter.h"
+#include "chart/SeriesName.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
 #include "chart/TChartTitle.h"
@@ -59,8 +60,7 @@ ChartLayoutInput TChart::Private::layoutInput(const TChart &chart) const
     for (const QPointer<TFastLineSeries> &s : series) {
         if (!s)
             continue;
-        in.legendEntries.append(
-            {s->seriesColor(), s->title().isEmpty() ? s->objectName() : s->title()});
+        in.legendEntries.append({s->seriesColor(), seriesName(*s)});
         const TFastLineSeries::Bounds b = s->bounds();
         if (!b.valid)
             continue;

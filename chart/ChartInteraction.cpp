@@ -328,14 +328,19 @@ void ChartInteraction::zoomBy(double factor, QPointF centre)
 
 void ChartInteraction::panBy(QPointF pixels)
 {
+    const TChartAxis &x = *m_chart->bottomAxis();
+    const TChartAxis &y = *m_chart->leftAxis();
+    panFrom({x.minimum(), x.maximum(), y.minimum(), y.maximum()}, pixels);
+}
+
+void ChartInteraction::panFrom(const std::array<double, 4> &ranges, QPointF pixels)
+{
     const QRect plot = m_chart->plotRect();
     if (plot.width() < 2 || plot.height() < 2)
         return;
-    const TChartAxis &x = *m_chart->bottomAxis();
-    const TChartAxis &y = *m_chart->leftAxis();
     // The data follows the mouse: right moves the range down, so does up.
-    const Span xs = shifted({x.minimum(), x.maximum()}, pixels.x() / (plot.width() - 1));
-    const Span ys = shifted({y.minimum(), y.maximum()}, -pixels.y() / (plot.height() - 1));
+    const Span xs = shifted({ranges[0], ranges[1]}, pixels.x() / (plot.width() - 1));
+    const Span ys = shifted({ranges[2], ranges[3]}, -pixels.y() / (plot.height() - 1));
     setRanges(xs.lo, xs.hi, ys.lo, ys.hi);
 }
 
@@ -576,10 +581,7 @@ bool ChartInteraction::mousePress(QMouseEvent *event)
         m_pressPos = m_dragPos = pos;
         const TChartAxis &x = *m_chart->bottomAxis();
         const TChartAxis &y = *m_chart->leftAxis();
-        m_panStart[0] = x.minimum();
-        m_panStart[1] = x.maximum();
-        m_panStart[2] = y.minimum();
-        m_panStart[3] = y.maximum();
+        m_panStart = {x.minimum(), x.maximum(), y.minimum(), y.maximum()};
         m_chart->setCursor(Qt::ClosedHandCursor);
         clearHover();
         return true;
@@ -599,20 +601,11 @@ bool ChartInteraction::mouseMove(QMouseEvent *event)
         m_chart->update();
         return true;
     }
-    case Drag::Pan: {
-        const QRect plot = m_chart->plotRect();
-        if (plot.width() < 2 || plot.height() < 2)
-            return true;
+    case Drag::Pan:
         // From the range at the press, so rounding does not add up.
-        const QPoint delta = pos - m_pressPos;
-        const Span xs
-            = shifted({m_panStart[0], m_panStart[1]}, double(delta.x()) / (plot.width() - 1));
-        const Span ys
-            = shifted({m_panStart[2], m_panStart[3]}, -double(delta.y()) / (plot.height() - 1));
-        setRanges(xs.lo, xs.hi, ys.lo, ys.hi);
+        panFrom(m_panStart, QPointF(pos - m_pressPos));
         m_dragPos = pos;
         return true;
-    }
     case Drag::None:
         break;
     }

@@ -67,20 +67,8 @@ def menu_captions(content, count):
     columns = [x for x in range(content.width - 3)
                if any(ink(content.rgb(x, y), content.rgb(content.width - 3, y))
                       for y in range(y0, y1 + 1))]
-    runs = []
-    for x in columns:
-        if runs and x == runs[-1][1] + 1:
-            runs[-1][1] = x
-        else:
-            runs.append([x, x])
-    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
-    check(len(gaps) >= count - 1, f"found {len(runs)} text runs in the menu bar")
-    splits = sorted(i for _, i in gaps[:count - 1])
-    items, start = [], 0
-    for i in splits + [len(runs) - 1]:
-        items.append(((runs[start][0] + runs[i][1]) // 2, (y0 + y1) // 2))
-        start = i + 1
-    return items, y1
+    spans, _ = xh.caption_spans(columns, count)
+    return [((x0 + x1) // 2, (y0 + y1) // 2) for x0, x1 in spans], y1
 
 
 def chart_top(content, x, below, background):

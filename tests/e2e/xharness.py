@@ -592,13 +592,35 @@ def red_pixels(image, rect):
     return found
 
 
+def caption_spans(columns, count):
+    """Splits the ascending columns that hold a menu bar's text into count
+    captions: runs of columns separated by the count-1 widest gaps (the gaps
+    between items are wider than any space inside a caption). Returns each
+    caption's (x0, x1), left to right, and all gaps as (width, index),
+    widest first."""
+    runs = []
+    for x in columns:
+        if runs and x == runs[-1][1] + 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
+    if len(gaps) < count - 1:
+        raise HarnessError(f"found {len(runs)} text runs in the menu bar, need {count} items")
+    splits = sorted(i for _, i in gaps[:count - 1])
+    spans, start = [], 0
+    for i in splits + [len(runs) - 1]:
+        spans.append((runs[start][0], runs[i][1]))
+        start = i + 1
+    return spans, gaps
+
+
 def menu_items(image, count, bar_bottom, background):
     """Finds the captions of a menu bar that runs along the top of image, above
     row bar_bottom: the rows with text are the band of rows holding pixels
-    unlike the background; along it, the captions are the runs of text
-    columns separated by the count-1 widest gaps (the gaps between items are
-    wider than any space inside a caption). Returns (x0, x1, y0, y1) per item,
-    left to right, relative to image."""
+    unlike the background; along it, the captions are found by
+    caption_spans(). Returns (x0, x1, y0, y1) per item, left to right,
+    relative to image."""
     def ink(p):
         return sum(background) - sum(p) > 120
 
@@ -615,23 +637,10 @@ def menu_items(image, count, bar_bottom, background):
     y0, y1 = band[0], band[-1]
     columns = [x for x in range(image.width)
                if any(ink(image.rgb(x, y)) for y in range(y0, y1 + 1))]
-    runs = []
-    for x in columns:
-        if runs and x == runs[-1][1] + 1:
-            runs[-1][1] = x
-        else:
-            runs.append([x, x])
-    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
-    if len(gaps) < count - 1:
-        raise HarnessError(f"found {len(runs)} text runs in the menu bar, need {count} items")
-    splits = sorted(i for _, i in gaps[:count - 1])
+    spans, gaps = caption_spans(columns, count)
     if len(gaps) >= count:
         widest_inner, narrowest_outer = gaps[count - 1][0], gaps[count - 2][0]
         if narrowest_outer < 2 * widest_inner:
             raise HarnessError("menu captions are not clearly separated: gaps "
                                f"{[g for g, _ in gaps]}")
-    items, start = [], 0
-    for i in splits + [len(runs) - 1]:
-        items.append((runs[start][0], runs[i][1], y0, y1))
-        start = i + 1
-    return items
+    return [(x0, x1, y0, y1) for x0, x1 in spans]

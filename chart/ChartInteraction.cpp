@@ -44,7 +44,7 @@ constexpr qsizetype kMaxScan = 1 << 20; // points the readout looks at, at most
 ChartInteraction::FileNameProvider fileNameProvider = nullptr;
 
 // A continuous map from an axis' values to widget coordinates, taken once so
-// that searching many points costs no layout per point.
+// that searching many points maps each with a multiplication and an addition.
 struct AxisMap
 {
     explicit AxisMap(const TChartAxis &axis)

@@ -80,7 +80,7 @@ constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this larg
 // they are spaced; the layout is checked after every step.
 constexpr int kPaintEvery = 64; // steps between automatic paints and full checks
 constexpr int kMaxPaintOps = 8; // explicit paints (each with a full check) honoured per input
-// Each mouse, wheel or key event lays the chart out a few times.
+// Each view change makes the chart lay itself out again, text measuring included.
 constexpr int kMaxViewOps = 48; // view changes by events honoured per input
 
 [[noreturn]] void fail(const char *what, double a = 0, double b = 0)

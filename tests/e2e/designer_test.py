@@ -109,13 +109,12 @@ def main(argv):
     if not shutil.which("Xvfb") or not os.access(designer, os.X_OK):
         print("SKIP: Xvfb or Qt Designer is not installed (bash scripts/install-deps.sh test)")
         return xh.SKIPPED
-    xh.fresh_dir(artifacts)
     saved_unit1 = os.path.join(artifacts, "Unit1.ui")
     saved_values = os.path.join(artifacts, "DesignerValues.ui")
-    shutil.copyfile(unit1, saved_unit1)
-    shutil.copyfile(values, saved_values)
 
     def body():
+        shutil.copyfile(unit1, saved_unit1)
+        shutil.copyfile(values, saved_values)
         with xh.XSession(artifacts, 1920, 1080) as session:
             designer_run(session, designer, plugin_root, saved_unit1, artifacts, "Unit1",
                          LEFT_WALL, 2000, select_chart1=True)
@@ -131,7 +130,7 @@ def main(argv):
         check(done.returncode == 0,
               f"a form Designer saved differs from the compiled one:\n{done.stdout}")
         log("ok: both forms Designer saved still equal their compiled forms")
-    return xh.report(artifacts, body)
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

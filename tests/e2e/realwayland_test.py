@@ -219,8 +219,7 @@ def main(argv):
         print(f"SKIP: needs weston and qt6-wayland (bash scripts/install-deps.sh test); "
               f"missing: {missing or ['qt6-wayland']}")
         return xh.SKIPPED
-    xh.fresh_dir(artifacts)
-    return xh.report(artifacts, lambda: wayland_run(program, plugins, artifacts))
+    return xh.run_test(artifacts, lambda: wayland_run(program, plugins, artifacts))
 
 
 if __name__ == "__main__":

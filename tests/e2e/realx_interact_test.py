@@ -207,13 +207,12 @@ def main(argv):
     unavailable = xh.x_unavailable()
     if unavailable is not None:
         return unavailable
-    xh.fresh_dir(artifacts)
 
     def body():
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
             interaction_run(session, program, artifacts)
-    return xh.report(artifacts, body)
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

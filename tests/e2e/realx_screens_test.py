@@ -77,12 +77,11 @@ def main(argv):
     unavailable = xh.x_unavailable()
     if unavailable is not None:
         return unavailable
-    xh.fresh_dir(artifacts)
 
     def body():
         for case in CASES:
             run_case(program, artifacts, *case)
-    return xh.report(artifacts, body)
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

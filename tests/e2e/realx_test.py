@@ -311,7 +311,6 @@ def main(argv):
     unavailable = xh.x_unavailable()
     if unavailable is not None:
         return unavailable
-    xh.fresh_dir(artifacts)
 
     def body():
         no_display_runs(program, artifacts)
@@ -319,7 +318,7 @@ def main(argv):
             log(f"ok: Xvfb on {session.display} with openbox")
             menu_run(session, program, artifacts)
             close_box_run(session, program, artifacts)
-    return xh.report(artifacts, body)
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

@@ -170,7 +170,6 @@ def main(argv):
     if not gtk_theme_available():
         print("SKIP: Qt's gtk3 platform theme is not installed (bash scripts/install-deps.sh test)")
         return xh.SKIPPED
-    xh.fresh_dir(artifacts)
 
     def body():
         # Room for the window at scale 2, placed at twice its designed position.
@@ -178,7 +177,7 @@ def main(argv):
             for scale in SCALES:
                 for theme in THEMES:
                     run_one(session, program, artifacts, theme, scale)
-    return xh.report(artifacts, body)
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

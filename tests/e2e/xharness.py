@@ -88,14 +88,12 @@ def x_unavailable():
     return None
 
 
-def fresh_dir(path):
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-
-
-def report(artifacts, body):
-    """Runs body() and returns the script's exit code, saying on the way
-    out whether it passed and where its screenshots and logs are."""
+def run_test(artifacts, body):
+    """Empties the folder artifacts, runs body() and returns the script's
+    exit code, saying on the way out whether it passed and where its
+    screenshots and logs are."""
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
     try:
         body()
     except (Failure, HarnessError) as e:

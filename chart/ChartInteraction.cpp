@@ -126,6 +126,13 @@ Span atLeastMinimum(double lo, double hi)
     return finiteFromHalves(middle / 2 - narrowest / 4, middle / 2 + narrowest / 4, true);
 }
 
+// Where a point of a series shows: the plot's pixels, whole. The readout
+// finds only points there, and the marker is drawn only there.
+QRectF shownArea(const QRect &plot)
+{
+    return QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
 QString displayNumber(double value)
 {
     QString text = ChartExport::roundTripText(value);
@@ -220,12 +227,12 @@ void ChartInteraction::setContextMenuEnabled(bool on)
 std::optional<ChartInteraction::Hit> ChartInteraction::hitAt(QPointF pos) const
 {
     const QRect plot = m_chart->plotRect();
-    if (plot.isNull() || !QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5).contains(pos))
+    const QRectF visible = shownArea(plot);
+    if (plot.isNull() || !visible.contains(pos))
         return std::nullopt;
     const TChartAxis &xAxis = *m_chart->bottomAxis();
     const AxisMap xMap(xAxis);
     const AxisMap yMap(*m_chart->leftAxis());
-    const QRectF visible = QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
 
     std::optional<Hit> best;
     double bestDistance = kReadoutRadius * kReadoutRadius;
@@ -425,7 +432,7 @@ void ChartInteraction::paintOverlay(QPainter &painter) const
     if (const std::optional<Hit> hit = markedPoint(); hit && !plot.isNull()) {
         const QPointF at(AxisMap(*m_chart->bottomAxis()).map(hit->x),
                          AxisMap(*m_chart->leftAxis()).map(hit->y));
-        if (QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at)) {
+        if (shownArea(plot).contains(at)) {
             painter.setRenderHint(QPainter::Antialiasing, true);
             QPen pen(hit->series->seriesColor(), 2);
             painter.setPen(pen);

@@ -432,11 +432,8 @@ void TChart::paintEvent(QPaintEvent *)
 {
     // Nothing may unwind into Qt's event dispatch.
     try {
-        QList<const TFastLineSeries *> series;
-        for (const QPointer<TFastLineSeries> &s : d->series) {
-            if (s)
-                series.append(s.data());
-        }
+        const QList<TFastLineSeries *> list = seriesList();
+        const QList<const TFastLineSeries *> series(list.cbegin(), list.cend());
         QPainter painter(this);
         ChartPainter::paint(painter, chartLayout(), d->style(*this), series);
         d->interaction->paintOverlay(painter);

@@ -1,5 +1,6 @@
 #include "chart/ChartAccessible.h"
 
+#include "chart/SeriesName.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TFastLineSeries.h"
@@ -88,9 +89,8 @@ QString description(const TChart &chart)
     const double y1 = chart.leftAxis()->maximum();
     QStringList parts;
     for (const TFastLineSeries *s : list) {
-        const QString title = s->title().isEmpty() ? s->objectName() : s->title();
         const int n = s->count();
-        QString part = title + QStringLiteral(": ")
+        QString part = seriesName(*s) + QStringLiteral(": ")
             + (n == 0       ? QStringLiteral("no points")
                    : n == 1 ? QStringLiteral("1 point")
                             : QStringLiteral("%1 points").arg(n));

@@ -1,6 +1,7 @@
 #include "chart/ChartExport.h"
 
 #include "chart/ChartInteraction.h"
+#include "chart/SeriesName.h"
 #include "chart/TChart.h"
 #include "chart/TFastLineSeries.h"
 
@@ -43,11 +44,6 @@ void renderInto(TChart &chart, QPainter &painter)
 {
     const CleanPainting clean(chart);
     chart.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-}
-
-QString seriesName(const TFastLineSeries &series)
-{
-    return series.title().isEmpty() ? series.objectName() : series.title();
 }
 
 // A CSV field: quoted when it holds the separator, a quote or a line break.

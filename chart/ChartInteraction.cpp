@@ -3,6 +3,7 @@
 #include "chart/AxisTicks.h"
 #include "chart/ChartAccessible.h"
 #include "chart/ChartExport.h"
+#include "chart/SeriesName.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartValueList.h"
@@ -43,7 +44,7 @@ constexpr qsizetype kMaxScan = 1 << 20; // points the readout looks at, at most
 ChartInteraction::FileNameProvider fileNameProvider = nullptr;
 
 // A continuous map from an axis' values to widget coordinates, taken once so
-// that searching many points costs no layout per point.
+// that searching many points maps each with a multiplication and an addition.
 struct AxisMap
 {
     explicit AxisMap(const TChartAxis &axis)
@@ -125,16 +126,18 @@ Span atLeastMinimum(double lo, double hi)
     return finiteFromHalves(middle / 2 - narrowest / 4, middle / 2 + narrowest / 4, true);
 }
 
+// Where a point of a series shows: the plot's pixels, whole. The readout
+// finds only points there, and the marker is drawn only there.
+QRectF shownArea(const QRect &plot)
+{
+    return QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
 QString displayNumber(double value)
 {
     QString text = ChartExport::roundTripText(value);
     text.replace(QLatin1Char('-'), QChar(0x2212));
     return text;
-}
-
-QString seriesName(const TFastLineSeries &series)
-{
-    return series.title().isEmpty() ? series.objectName() : series.title();
 }
 
 QString valueName(const TChartValueList *values, const char *fallback)
@@ -224,12 +227,12 @@ void ChartInteraction::setContextMenuEnabled(bool on)
 std::optional<ChartInteraction::Hit> ChartInteraction::hitAt(QPointF pos) const
 {
     const QRect plot = m_chart->plotRect();
-    if (plot.isNull() || !QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5).contains(pos))
+    const QRectF visible = shownArea(plot);
+    if (plot.isNull() || !visible.contains(pos))
         return std::nullopt;
     const TChartAxis &xAxis = *m_chart->bottomAxis();
     const AxisMap xMap(xAxis);
     const AxisMap yMap(*m_chart->leftAxis());
-    const QRectF visible = QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
 
     std::optional<Hit> best;
     double bestDistance = kReadoutRadius * kReadoutRadius;
@@ -332,14 +335,19 @@ void ChartInteraction::zoomBy(double factor, QPointF centre)
 
 void ChartInteraction::panBy(QPointF pixels)
 {
+    const TChartAxis &x = *m_chart->bottomAxis();
+    const TChartAxis &y = *m_chart->leftAxis();
+    panFrom({x.minimum(), x.maximum(), y.minimum(), y.maximum()}, pixels);
+}
+
+void ChartInteraction::panFrom(const std::array<double, 4> &ranges, QPointF pixels)
+{
     const QRect plot = m_chart->plotRect();
     if (plot.width() < 2 || plot.height() < 2)
         return;
-    const TChartAxis &x = *m_chart->bottomAxis();
-    const TChartAxis &y = *m_chart->leftAxis();
     // The data follows the mouse: right moves the range down, so does up.
-    const Span xs = shifted({x.minimum(), x.maximum()}, pixels.x() / (plot.width() - 1));
-    const Span ys = shifted({y.minimum(), y.maximum()}, -pixels.y() / (plot.height() - 1));
+    const Span xs = shifted({ranges[0], ranges[1]}, pixels.x() / (plot.width() - 1));
+    const Span ys = shifted({ranges[2], ranges[3]}, -pixels.y() / (plot.height() - 1));
     setRanges(xs.lo, xs.hi, ys.lo, ys.hi);
 }
 
@@ -424,7 +432,7 @@ void ChartInteraction::paintOverlay(QPainter &painter) const
     if (const std::optional<Hit> hit = markedPoint(); hit && !plot.isNull()) {
         const QPointF at(AxisMap(*m_chart->bottomAxis()).map(hit->x),
                          AxisMap(*m_chart->leftAxis()).map(hit->y));
-        if (QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at)) {
+        if (shownArea(plot).contains(at)) {
             painter.setRenderHint(QPainter::Antialiasing, true);
             QPen pen(hit->series->seriesColor(), 2);
             painter.setPen(pen);
@@ -582,10 +590,7 @@ bool ChartInteraction::mousePress(QMouseEvent *event)
         m_pressPos = m_dragPos = pos;
         const TChartAxis &x = *m_chart->bottomAxis();
         const TChartAxis &y = *m_chart->leftAxis();
-        m_panStart[0] = x.minimum();
-        m_panStart[1] = x.maximum();
-        m_panStart[2] = y.minimum();
-        m_panStart[3] = y.maximum();
+        m_panStart = {x.minimum(), x.maximum(), y.minimum(), y.maximum()};
         m_chart->setCursor(Qt::ClosedHandCursor);
         clearHover();
         return true;
@@ -605,20 +610,11 @@ bool ChartInteraction::mouseMove(QMouseEvent *event)
         m_chart->update();
         return true;
     }
-    case Drag::Pan: {
-        const QRect plot = m_chart->plotRect();
-        if (plot.width() < 2 || plot.height() < 2)
-            return true;
+    case Drag::Pan:
         // From the range at the press, so rounding does not add up.
-        const QPoint delta = pos - m_pressPos;
-        const Span xs
-            = shifted({m_panStart[0], m_panStart[1]}, double(delta.x()) / (plot.width() - 1));
-        const Span ys
-            = shifted({m_panStart[2], m_panStart[3]}, -double(delta.y()) / (plot.height() - 1));
-        setRanges(xs.lo, xs.hi, ys.lo, ys.hi);
+        panFrom(m_panStart, QPointF(pos - m_pressPos));
         m_dragPos = pos;
         return true;
-    }
     case Drag::None:
         break;
     }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QEvent;
@@ -117,6 +118,8 @@ private:
     bool keyPress(QKeyEvent *event);
     void setHover(QPointF pos, QPoint globalPos);
     void clearHover();
+    /// Pans from \a ranges (x0, x1, y0, y1) by \a pixels, as panBy() does.
+    void panFrom(const std::array<double, 4> &ranges, QPointF pixels);
     void setRanges(double x0, double x1, double y0, double y1);
     void scheduleDescription();
     void announceDescription();
@@ -135,7 +138,7 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_pressPos;
     QPoint m_dragPos;
-    double m_panStart[4] = {0, 0, 0, 1}; // x0, x1, y0, y1 at the press
+    std::array<double, 4> m_panStart {0, 0, 0, 1}; // x0, x1, y0, y1 at the press
 
     std::optional<Hit> m_marked;
     bool m_focusFrame = false;

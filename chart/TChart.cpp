@@ -4,6 +4,7 @@
 #include "chart/ChartInteraction.h"
 #include "chart/ChartLayout.h"
 #include "chart/ChartPainter.h"
+#include "chart/SeriesName.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartLegend.h"
 #include "chart/TChartTitle.h"
@@ -74,8 +75,7 @@ ChartLayoutInput TChart::Private::layoutInput(const TChart &chart) const
     for (const QPointer<TFastLineSeries> &s : series) {
         if (!s)
             continue;
-        in.legendEntries.append(
-            {s->seriesColor(), s->title().isEmpty() ? s->objectName() : s->title()});
+        in.legendEntries.append({s->seriesColor(), seriesName(*s)});
         const TFastLineSeries::Bounds b = s->bounds();
         if (!b.valid)
             continue;
@@ -450,11 +450,8 @@ void TChart::paintEvent(QPaintEvent *)
 {
     // Nothing may unwind into Qt's event dispatch.
     try {
-        QList<const TFastLineSeries *> series;
-        for (const QPointer<TFastLineSeries> &s : d->series) {
-            if (s)
-                series.append(s.data());
-        }
+        const QList<TFastLineSeries *> list = seriesList();
+        const QList<const TFastLineSeries *> series(list.cbegin(), list.cend());
         QPainter painter(this);
         ChartPainter::paint(painter, chartLayout(), d->style(*this), series);
         d->interaction->paintOverlay(painter);

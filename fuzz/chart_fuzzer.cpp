@@ -76,11 +76,11 @@ constexpr std::size_t kMaxPoints = 20000; // keeps one input's run time bounded
 constexpr int kMaxSide = 4000;
 constexpr int kUsualMaxSide = 640; // larger sides cost layout time, so they are rarer
 constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this large per input
-// Laying a chart out measures text, which is slow under the sanitizers, and
-// every layout query does it again; so full checks and paints are spaced.
+// Painting and checking every point cost in proportion to the points, so
+// they are spaced; the layout is checked after every step.
 constexpr int kPaintEvery = 64; // steps between automatic paints and full checks
 constexpr int kMaxPaintOps = 8; // explicit paints (each with a full check) honoured per input
-// Each mouse, wheel or key event lays the chart out a few times.
+// Each view change makes the chart lay itself out again, text measuring included.
 constexpr int kMaxViewOps = 48; // view changes by events honoured per input
 
 [[noreturn]] void fail(const char *what, double a = 0, double b = 0)
@@ -296,6 +296,7 @@ public:
             const auto op = static_cast<Op>(in.byte() % static_cast<std::uint8_t>(Op::Count));
             apply(op, in);
             checkQuick();
+            checkLayout();
             if (++step % kPaintEvery == 0) {
                 checkFull();
                 paint();
@@ -612,8 +613,7 @@ private:
         }
     }
 
-    /// The chart's geometry and axes. Each query lays the chart out again,
-    /// text measuring included, so this runs every few steps only.
+    /// The chart's geometry and axes.
     void checkLayout() const
     {
         const QRect plot = m_chart->plotRect();

@@ -103,7 +103,7 @@ void placeWithFrame(QWidget &window, const QRect &stored)
     if (screen == nullptr)
         screen = window.screen();
     QRect area = screen ? screen->availableGeometry() : QRect();
-    if (!area.contains(stored) && screen->devicePixelRatio() > 1.0) {
+    if (screen && !area.contains(stored) && screen->devicePixelRatio() > 1.0) {
         // The frame's margins reach us rounded to whole device-independent
         // pixels, so a frame pushed against an edge could stand out by part
         // of one on a scaled screen: keep one pixel clear.

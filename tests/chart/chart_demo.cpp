@@ -2,6 +2,7 @@
 // after the plot commands, on a light and a dark palette, at pixel ratios 1
 // and 2, into PNG files for the README and for looking at. Not a test: run
 //   chart_demo OUTPUT_DIR
+#include "chart/ChartExport.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
 #include "chart/TChartTitle.h"
@@ -18,15 +19,6 @@
 #include <memory>
 
 namespace {
-
-QImage render(QWidget &widget, qreal ratio)
-{
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
 
 QPalette darkPalette()
 {
@@ -104,7 +96,7 @@ int main(int argc, char **argv)
         page.fill(panels[0].chart->palette().color(QPalette::Button));
         QPainter p(&page);
         for (Panel &panel : panels)
-            p.drawImage(panel.at, render(*panel.chart, ratio));
+            p.drawImage(panel.at, ChartExport::image(*panel.chart, ratio));
         p.end();
         const QString path = dir + QLatin1Char('/') + name;
         if (!page.save(path)) {

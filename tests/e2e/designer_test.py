@@ -20,8 +20,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 import xharness as xh  # noqa: E402
+from xharness import check, log  # noqa: E402
 
-SKIPPED = 77
 STEP_TIMEOUT = 60  # seconds; Designer starts slowly on a loaded machine
 # A colour each form's charts paint over a large area, and how many pixels of
 # it live charts show at least: Unit1.ui's default pale 3-D left walls (Chart1
@@ -38,18 +38,6 @@ CHART1_ROW = (1512, 183)
 PROPERTY_NAMES = (1440, 540)
 BEVEL_VALUE = (1622, 490)
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def log(message):
-    print(message, flush=True)
-
 
 def pixels_of(image, colour):
     return [(x, y) for y in range(image.height) for x in range(image.width)
@@ -60,10 +48,7 @@ def designer_run(session, designer, plugin_root, form, artifacts, name, colour, 
                  select_chart1=False):
     env = session.env(QT_PLUGIN_PATH=plugin_root, HOME=session.tmp,
                       XDG_CONFIG_HOME=session.tmp)
-    out = open(os.path.join(artifacts, "designer.log"), "wb")
-    proc = subprocess.Popen([designer, form], env=env, stdin=subprocess.DEVNULL,
-                            stdout=out, stderr=subprocess.STDOUT,
-                            preexec_fn=xh.die_with_parent)
+    proc = xh.launch([designer, form], env, os.path.join(artifacts, "designer.log"))
     try:
         win = session.find_window(proc.pid, "Qt Designer", STEP_TIMEOUT)
         rect = session.outer_rect(win)
@@ -123,14 +108,13 @@ def main(argv):
     designer, plugin_root, tst, unit1, values, artifacts = (os.path.abspath(a) for a in argv[1:])
     if not shutil.which("Xvfb") or not os.access(designer, os.X_OK):
         print("SKIP: Xvfb or Qt Designer is not installed (bash scripts/install-deps.sh test)")
-        return SKIPPED
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
+        return xh.SKIPPED
     saved_unit1 = os.path.join(artifacts, "Unit1.ui")
     saved_values = os.path.join(artifacts, "DesignerValues.ui")
-    shutil.copyfile(unit1, saved_unit1)
-    shutil.copyfile(values, saved_values)
-    try:
+
+    def body():
+        shutil.copyfile(unit1, saved_unit1)
+        shutil.copyfile(values, saved_values)
         with xh.XSession(artifacts, 1920, 1080) as session:
             designer_run(session, designer, plugin_root, saved_unit1, artifacts, "Unit1",
                          LEFT_WALL, 2000, select_chart1=True)
@@ -146,11 +130,7 @@ def main(argv):
         check(done.returncode == 0,
               f"a form Designer saved differs from the compiled one:\n{done.stdout}")
         log("ok: both forms Designer saved still equal their compiled forms")
-    except (Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    log(f"PASS; screenshots in {artifacts}")
-    return 0
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

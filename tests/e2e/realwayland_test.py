@@ -144,17 +144,17 @@ class Probe:
         try:
             answer = self.lines.get(timeout=timeout)
         except queue.Empty:
-            raise rx.Failure(f'no answer to "{command}" within {timeout} s')
+            raise xh.Failure(f'no answer to "{command}" within {timeout} s')
         if answer is None:
-            raise rx.Failure(f'the program ended before answering "{command}"')
-        rx.check(not answer.startswith("error"), f'"{command}": {answer}')
+            raise xh.Failure(f'the program ended before answering "{command}"')
+        xh.check(not answer.startswith("error"), f'"{command}": {answer}')
         return answer
 
 
 def wayland_run(program, plugins, artifacts):
     log_path = os.path.join(artifacts, "run.log")
     with Weston(artifacts) as weston:
-        rx.log(f"ok: weston (headless, pixman) on {SOCKET}")
+        xh.log(f"ok: weston (headless, pixman) on {SOCKET}")
         log = open(log_path, "wb")
         proc = subprocess.Popen(
             [program],
@@ -168,7 +168,7 @@ def wayland_run(program, plugins, artifacts):
         log.close()
         try:
             probe = Probe(proc)
-            rx.log(f"ok: window {probe.ask('exposed', rx.STEP_TIMEOUT * 2)}")
+            xh.log(f"ok: window {probe.ask('exposed', rx.STEP_TIMEOUT * 2)}")
             grab_path = os.path.join(artifacts, "window-grab.png")
             probe.ask(f"grab {grab_path}")
             grab = xh.load_png(grab_path)
@@ -182,22 +182,22 @@ def wayland_run(program, plugins, artifacts):
                 if at or time.monotonic() > deadline:
                     break
                 time.sleep(0.5)
-            rx.check(at is not None, "the compositor does not show the window's picture "
+            xh.check(at is not None, "the compositor does not show the window's picture "
                      f"(see {shot_path} and {grab_path})")
-            rx.log(f"ok: the compositor shows the {grab.width}x{grab.height} window at {at}")
+            xh.log(f"ok: the compositor shows the {grab.width}x{grab.height} window at {at}")
 
             # The picture is the client area: menu bar, then the panels.
             rx.find_layout(grab)
 
             with open(log_path, "rb") as f:
                 wire = f.read().decode(errors="replace")
-            rx.check('set_title("Form1")' in wire,
+            xh.check('set_title("Form1")' in wire,
                      "the window's title was never set to \"Form1\" on the wire")
-            rx.log('ok: title "Form1" sent to the compositor')
+            xh.log('ok: title "Form1" sent to the compositor')
 
             probe.ask("close")
             rx.expect_exit(proc, 0, "closing the window")
-            rx.log("ok: closing the window ends the program with exit code 0")
+            xh.log("ok: closing the window ends the program with exit code 0")
         finally:
             xh.stop_process(proc)
             proc.stdin.close()
@@ -206,7 +206,7 @@ def wayland_run(program, plugins, artifacts):
         own = [line for line in f.read().decode(errors="replace").splitlines()
                if line and not line.startswith("[")]
     for line in own:
-        rx.log(f"note: program said: {line}")
+        xh.log(f"note: program said: {line}")
 
 
 def main(argv):
@@ -218,16 +218,8 @@ def main(argv):
     if missing or not qt_wayland_plugin_present():
         print(f"SKIP: needs weston and qt6-wayland (bash scripts/install-deps.sh test); "
               f"missing: {missing or ['qt6-wayland']}")
-        return rx.SKIPPED
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
-    try:
-        wayland_run(program, plugins, artifacts)
-    except (rx.Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    rx.log(f"PASS; screenshots in {artifacts}")
-    return 0
+        return xh.SKIPPED
+    return xh.run_test(artifacts, lambda: wayland_run(program, plugins, artifacts))
 
 
 if __name__ == "__main__":

@@ -11,54 +11,31 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
+import realx_test as rx  # noqa: E402
 import xharness as xh  # noqa: E402
-from realx_test import Failure, check, find_layout, inset, leak_suppressions, log  # noqa: E402
+from realx_test import STEP_TIMEOUT, find_layout, inset  # noqa: E402
+from xharness import Failure, check, log  # noqa: E402
 
-SKIPPED = 77
-STEP_TIMEOUT = 30
 MENU_ITEMS = 6  # "Сбросить масштаб" … "Печать…"
 
 
-def launch(session, program, artifacts):
-    out = open(os.path.join(artifacts, "run-interact.log"), "wb")
-    env = session.env(LSAN_OPTIONS=leak_suppressions(artifacts))
-    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                            stdout=out, stderr=subprocess.STDOUT,
-                            preexec_fn=xh.die_with_parent)
-    out.close()
-    return proc
-
-
-class Charts:
+class Charts(rx.Window):
     """The program's window and its charts, in screen coordinates."""
 
     def __init__(self, session, proc, artifacts):
-        self.session, self.proc, self.artifacts = session, proc, artifacts
-        self.window = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
-        self.outer = session.outer_rect(self.window)
-        self.client = session.client_rect(self.window)
+        super().__init__(session, proc, artifacts, "interact")
         content = self.shot(park=True)
         rects, self.menu = find_layout(content)
         cx, cy = self.client[:2]
         self.rects = {n: (x + cx, y + cy, w, h) for n, (x, y, w, h) in rects.items()}
 
-    def park(self):
-        """Moves the pointer out of the way unless it is there already (a
-        synchronous move to where the pointer is waits for a timeout)."""
-        w, h = self.session.size
-        where = self.session.run(["xdotool", "getmouselocation"])
-        if not where.startswith(f"x:{w - 1} y:{h - 1} "):
-            self.session.park_pointer()
-
     def shot(self, rect=None, park=False):
         if park:
-            self.park()
+            self.session.park_pointer()
         return self.session.settled(rect or self.client, timeout=STEP_TIMEOUT)
 
     def chart(self, name, park=True):
@@ -74,7 +51,7 @@ class Charts:
     def pointer_windows(self):
         out = self.session.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
                                 str(self.proc.pid), ""], check=False)
-        return {int(w) for w in out.split()} - {self.window}
+        return {int(w) for w in out.split()} - {self.id}
 
     def save(self, image, name):
         path = os.path.join(self.artifacts, name)
@@ -206,7 +183,7 @@ def zoomed_readout(charts):
 
 
 def interaction_run(session, program, artifacts):
-    proc = launch(session, program, artifacts)
+    proc = rx.launch(session, program, artifacts, "run-interact")
     try:
         charts = Charts(session, proc, artifacts)
         plot_first(charts)
@@ -227,24 +204,15 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    if not shutil.which("Xvfb"):
-        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
-        return SKIPPED
-    missing = [t for t in ("openbox", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
-    if missing:
-        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
-        return 1
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
-    try:
+    unavailable = xh.x_unavailable()
+    if unavailable is not None:
+        return unavailable
+
+    def body():
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
             interaction_run(session, program, artifacts)
-    except (Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    log(f"PASS; screenshots in {artifacts}")
-    return 0
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

@@ -11,14 +11,11 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
 """
 
 import os
-import shutil
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 import realx_test as rx  # noqa: E402
 import xharness as xh  # noqa: E402
-
-STORED = (220, 204, 928, 480)  # outer frame: left, top, width, height
 
 # name, screen size, scale factor, expected outer frame in device pixels.
 # 800 is narrower than the frame, so the frame takes the screen's width; the
@@ -50,15 +47,15 @@ def run_case(program, artifacts, name, size, scale, expected):
             shot = os.path.join(artifacts, f"{name}.png")
             frame.save_png(shot)
             x, y, w, h = win.outer
-            rx.check(x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1],
+            xh.check(x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1],
                      f"{name}: frame {win.outer} is not whole on the {size} screen (see {shot})")
             # On a scaled screen the frame's margins are rounded to whole
             # device-independent pixels, and the program keeps one of those
             # clear of the edges it pushes the frame against.
             off = max(abs(a - b) for a, b in zip(win.outer, expected))
-            rx.check(off <= 2 * (scale - 1),
+            xh.check(off <= 2 * (scale - 1),
                      f"{name}: frame at {win.outer}, expected {expected} (see {shot})")
-            rx.log(f"ok: {name}: frame {win.outer} whole on the screen, as expected {expected}")
+            xh.log(f"ok: {name}: frame {win.outer} whole on the screen, as expected {expected}")
 
             if scale == 1:
                 _, content = win.capture("start")
@@ -67,7 +64,7 @@ def run_case(program, artifacts, name, size, scale, expected):
             box = rx.close_box(frame.crop(x, y, w, h), win.client)
             session.click(*box)
             rx.expect_exit(proc, 0, f"{name}: the close box")
-            rx.log(f"ok: {name}: the close box at {box} ends the program with exit code 0")
+            xh.log(f"ok: {name}: the close box at {box} ends the program with exit code 0")
         finally:
             xh.stop_process(proc)
 
@@ -77,23 +74,14 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    if not shutil.which("Xvfb"):
-        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
-        return rx.SKIPPED
-    missing = [t for t in ("openbox", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
-    if missing:
-        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
-        return 1
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
-    try:
+    unavailable = xh.x_unavailable()
+    if unavailable is not None:
+        return unavailable
+
+    def body():
         for case in CASES:
             run_case(program, artifacts, *case)
-    except (rx.Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    rx.log(f"PASS; screenshots in {artifacts}")
-    return 0
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

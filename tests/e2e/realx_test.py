@@ -11,15 +11,13 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 import xharness as xh  # noqa: E402
-
-SKIPPED = 77
+from xharness import Failure, check, log  # noqa: E402
 
 # Where the charts sit in the window's content area below the menu bar,
 # as (left, top, width, height).
@@ -42,19 +40,6 @@ STRAY_MAX = 5  # red pixels a chart may gain or lose without a curve of its own
 STEP_TIMEOUT = 30  # seconds; generous for a loaded two-core machine
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def log(message):
-    print(message, flush=True)
-
-
 def leak_suppressions(artifacts):
     """LSAN_OPTIONS for the program under X: the suppressions the caller
     gives, plus those of the system libraries only the xcb platform loads.
@@ -74,13 +59,8 @@ def leak_suppressions(artifacts):
 
 
 def launch(session, program, artifacts, name):
-    out = open(os.path.join(artifacts, f"{name}.log"), "wb")
-    env = session.env(LSAN_OPTIONS=leak_suppressions(artifacts))
-    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                            stdout=out, stderr=subprocess.STDOUT,
-                            preexec_fn=xh.die_with_parent)
-    out.close()
-    return proc
+    return xh.launch([program], session.env(LSAN_OPTIONS=leak_suppressions(artifacts)),
+                     os.path.join(artifacts, f"{name}.log"))
 
 
 def expect_exit(proc, code, what):
@@ -328,26 +308,17 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    if not shutil.which("Xvfb"):
-        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
-        return SKIPPED
-    missing = [t for t in ("openbox", "xdotool", "xprop", "xwininfo") if not shutil.which(t)]
-    if missing:
-        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
-        return 1
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
-    try:
+    unavailable = xh.x_unavailable()
+    if unavailable is not None:
+        return unavailable
+
+    def body():
         no_display_runs(program, artifacts)
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
             menu_run(session, program, artifacts)
             close_box_run(session, program, artifacts)
-    except (Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    log(f"PASS; screenshots in {artifacts}")
-    return 0
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

@@ -19,40 +19,19 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or no gtk3 theme plugin).
 
 import glob
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 import xharness as xh  # noqa: E402
+from realx_test import CHARTS, STEP_TIMEOUT  # noqa: E402
+from xharness import Failure, check, log  # noqa: E402
 
-SKIPPED = 77
-STEP_TIMEOUT = 30
 MENU_ITEMS = 4  # "График", "График 2", "График 3", "Выход"
 PLOTS = 3  # the first three items plot
-# Charts in logical pixels of the content area below the menu bar.
-CHARTS = {
-    "Chart1": (208, 24, 225, 197),
-    "Chart2": (208, 244, 505, 157),
-    "Chart3": (496, 24, 217, 205),
-}
 THEMES = {"light": "Adwaita", "dark": "Adwaita:dark"}
 SCALES = ("1", "1.5", "2")
 LINE_WIDTHS = {"1": {1}, "1.5": {1, 2}, "2": {2}}
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def log(message):
-    print(message, flush=True)
 
 
 def lightness(p):
@@ -88,20 +67,8 @@ def menu_captions(content, count):
     columns = [x for x in range(content.width - 3)
                if any(ink(content.rgb(x, y), content.rgb(content.width - 3, y))
                       for y in range(y0, y1 + 1))]
-    runs = []
-    for x in columns:
-        if runs and x == runs[-1][1] + 1:
-            runs[-1][1] = x
-        else:
-            runs.append([x, x])
-    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
-    check(len(gaps) >= count - 1, f"found {len(runs)} text runs in the menu bar")
-    splits = sorted(i for _, i in gaps[:count - 1])
-    items, start = [], 0
-    for i in splits + [len(runs) - 1]:
-        items.append(((runs[start][0] + runs[i][1]) // 2, (y0 + y1) // 2))
-        start = i + 1
-    return items, y1
+    spans, _ = xh.caption_spans(columns, count)
+    return [((x0 + x1) // 2, (y0 + y1) // 2) for x0, x1 in spans], y1
 
 
 def chart_top(content, x, below, background):
@@ -126,9 +93,7 @@ def run_one(session, program, artifacts, theme, scale):
     env["ASAN_OPTIONS"] = ":".join(
         [o for o in env.get("ASAN_OPTIONS", "").split(":") if o and "detect_leaks" not in o]
         + ["detect_leaks=0"])
-    with open(os.path.join(artifacts, f"{name}.log"), "wb") as out:
-        proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                stderr=subprocess.STDOUT, preexec_fn=xh.die_with_parent)
+    proc = xh.launch([program], env, os.path.join(artifacts, f"{name}.log"))
     try:
         win = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
         shown = time.monotonic() - began
@@ -137,9 +102,6 @@ def run_one(session, program, artifacts, theme, scale):
         s = float(scale)
 
         def content():
-            # xdotool's synchronous move waits for motion, so a pointer left
-            # parked by the previous run is moved off the corner first.
-            session.move_pointer(session.size[0] - 40, session.size[1] - 40)
             session.park_pointer()
             frame = session.settled(outer, timeout=STEP_TIMEOUT)
             return frame, frame.crop(client[0] - outer[0], client[1] - outer[1],
@@ -202,25 +164,20 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    if not shutil.which("Xvfb"):
-        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
-        return SKIPPED
+    unavailable = xh.x_unavailable()
+    if unavailable is not None:
+        return unavailable
     if not gtk_theme_available():
         print("SKIP: Qt's gtk3 platform theme is not installed (bash scripts/install-deps.sh test)")
-        return SKIPPED
-    shutil.rmtree(artifacts, ignore_errors=True)
-    os.makedirs(artifacts)
-    try:
+        return xh.SKIPPED
+
+    def body():
         # Room for the window at scale 2, placed at twice its designed position.
         with xh.XSession(artifacts, 2560, 1440) as session:
             for scale in SCALES:
                 for theme in THEMES:
                     run_one(session, program, artifacts, theme, scale)
-    except (Failure, xh.HarnessError) as e:
-        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
-        return 1
-    log(f"PASS; screenshots in {artifacts}")
-    return 0
+    return xh.run_test(artifacts, body)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 """A private X display for driving the built program: Xvfb with openbox,
-screen capture through libxcb, pointer and keys through xdotool, and the
-pixel helpers the real-window test and the start-up benchmark share.
+screen capture through libxcb, pointer and keys through xdotool, the pixel
+helpers the real-window tests and the start-up benchmark share, and what
+every test script does around its checks (failing, logging, launching,
+skipping, reporting).
 
 Only the Python standard library is used; the X tools come from the
 install script's test group (xvfb, openbox, xdotool, x11-utils).
@@ -43,6 +45,62 @@ def exit_on_signals():
 
 class HarnessError(Exception):
     pass
+
+
+# --- Test scripts -------------------------------------------------------------
+
+SKIPPED = 77  # the exit code ctest counts as a skipped test
+X_TOOLS = ("openbox", "xdotool", "xprop", "xwininfo")
+
+
+class Failure(Exception):
+    """A check of the program under test did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def launch(argv, env, log_path):
+    """Starts a program with stdout and stderr in log_path; it dies with
+    this process."""
+    with open(log_path, "wb") as out:
+        return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+
+
+def x_unavailable():
+    """None when Xvfb and the X tools are installed; otherwise says what is
+    missing and returns the exit code: skipped without Xvfb, failed without
+    the tools that come with it."""
+    if not shutil.which("Xvfb"):
+        print("SKIP: Xvfb is not installed (bash scripts/install-deps.sh test)")
+        return SKIPPED
+    missing = [t for t in X_TOOLS if not shutil.which(t)]
+    if missing:
+        print(f"FAIL: missing tools {missing} (bash scripts/install-deps.sh test)")
+        return 1
+    return None
+
+
+def run_test(artifacts, body):
+    """Empties the folder artifacts, runs body() and returns the script's
+    exit code, saying on the way out whether it passed and where its
+    screenshots and logs are."""
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
+    try:
+        body()
+    except (Failure, HarnessError) as e:
+        print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
+        return 1
+    log(f"PASS; screenshots in {artifacts}")
+    return 0
 
 
 def wait_until(predicate, timeout, interval=0.05, what="condition"):
@@ -452,8 +510,12 @@ class XSession:
 
     def park_pointer(self):
         """Moves the pointer to the screen's bottom-right corner, away from any
-        window, so no hover highlight shows in a capture."""
-        self.move_pointer(self.size[0] - 1, self.size[1] - 1)
+        window, so no hover highlight shows in a capture. A pointer parked
+        already stays: a synchronous move onto itself waits for motion that
+        never comes."""
+        x, y = self.size[0] - 1, self.size[1] - 1
+        if not self.run(["xdotool", "getmouselocation"]).startswith(f"x:{x} y:{y} "):
+            self.move_pointer(x, y)
 
     def find_window(self, pid, title, timeout=60):
         """The visible top-level window of process pid with the given title."""
@@ -528,13 +590,35 @@ def red_pixels(image, rect):
     return found
 
 
+def caption_spans(columns, count):
+    """Splits the ascending columns that hold a menu bar's text into count
+    captions: runs of columns separated by the count-1 widest gaps (the gaps
+    between items are wider than any space inside a caption). Returns each
+    caption's (x0, x1), left to right, and all gaps as (width, index),
+    widest first."""
+    runs = []
+    for x in columns:
+        if runs and x == runs[-1][1] + 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
+    if len(gaps) < count - 1:
+        raise HarnessError(f"found {len(runs)} text runs in the menu bar, need {count} items")
+    splits = sorted(i for _, i in gaps[:count - 1])
+    spans, start = [], 0
+    for i in splits + [len(runs) - 1]:
+        spans.append((runs[start][0], runs[i][1]))
+        start = i + 1
+    return spans, gaps
+
+
 def menu_items(image, count, bar_bottom, background):
     """Finds the captions of a menu bar that runs along the top of image, above
     row bar_bottom: the rows with text are the band of rows holding pixels
-    unlike the background; along it, the captions are the runs of text
-    columns separated by the count-1 widest gaps (the gaps between items are
-    wider than any space inside a caption). Returns (x0, x1, y0, y1) per item,
-    left to right, relative to image."""
+    unlike the background; along it, the captions are found by
+    caption_spans(). Returns (x0, x1, y0, y1) per item, left to right,
+    relative to image."""
     def ink(p):
         return sum(background) - sum(p) > 120
 
@@ -551,23 +635,10 @@ def menu_items(image, count, bar_bottom, background):
     y0, y1 = band[0], band[-1]
     columns = [x for x in range(image.width)
                if any(ink(image.rgb(x, y)) for y in range(y0, y1 + 1))]
-    runs = []
-    for x in columns:
-        if runs and x == runs[-1][1] + 1:
-            runs[-1][1] = x
-        else:
-            runs.append([x, x])
-    gaps = sorted(((runs[i + 1][0] - runs[i][1], i) for i in range(len(runs) - 1)), reverse=True)
-    if len(gaps) < count - 1:
-        raise HarnessError(f"found {len(runs)} text runs in the menu bar, need {count} items")
-    splits = sorted(i for _, i in gaps[:count - 1])
+    spans, gaps = caption_spans(columns, count)
     if len(gaps) >= count:
         widest_inner, narrowest_outer = gaps[count - 1][0], gaps[count - 2][0]
         if narrowest_outer < 2 * widest_inner:
             raise HarnessError("menu captions are not clearly separated: gaps "
                                f"{[g for g, _ in gaps]}")
-    items, start = [], 0
-    for i in splits + [len(runs) - 1]:
-        items.append((runs[start][0], runs[i][1], y0, y1))
-        start = i + 1
-    return items
+    return [(x0, x1, y0, y1) for x0, x1 in spans]

@@ -22,22 +22,10 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import xharness as xh  # noqa: E402
+from xharness import Failure, check, log  # noqa: E402
 
 QT_LIBRARIES = ("libqt6core6", "libqt6gui6", "libqt6widgets6")
 EXTRA_DEPENDS = ("fonts-liberation2",)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def log(message):
-    print(message, flush=True)
 
 
 def run(argv, **kwargs):
@@ -138,10 +126,7 @@ def starts(deb, args):
     program = os.path.join(root, "usr", "bin", "function-plots")
     artifacts = os.path.join(args.work, "artifacts")
     with xh.XSession(artifacts) as session:
-        with open(os.path.join(artifacts, "program.log"), "wb") as out:
-            proc = subprocess.Popen([program], env=session.env(), stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=subprocess.STDOUT,
-                                    preexec_fn=xh.die_with_parent)
+        proc = xh.launch([program], session.env(), os.path.join(artifacts, "program.log"))
         try:
             window = session.find_window(proc.pid, "Form1")
             x, y, w, h = session.client_rect(window)

@@ -116,13 +116,26 @@ def run_one(session, program, artifacts, theme, scale):
         for x, y in items[:PLOTS]:
             session.click(client[0] + x, client[1] + y)
             time.sleep(0.3)
-        # Each command repaints at once; content() waits until all is still.
-        frame, shot = content()
+        x1 = int(round((CHARTS["Chart1"][0] + 20) * s))
+
+        def chart_rects(shot):
+            top = chart_top(shot, x1, bar_text + 1, background)
+            dy = top - int(round(CHARTS["Chart1"][1] * s))
+            return top, {chart: (int(cx * s) + 3, int(cy * s) + dy + 3, int(cw * s) - 6,
+                                 int(ch * s) - 6)
+                         for chart, (cx, cy, cw, ch) in CHARTS.items()}
+
+        # Each command repaints at once, but a loaded machine may take a
+        # while to get to the clicks: a still window is not yet a plotted one.
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while True:
+            frame, shot = content()
+            top, rects = chart_rects(shot)
+            if time.monotonic() > deadline or all(
+                    len(xh.red_pixels(shot, rect)) >= 60 * s for rect in rects.values()):
+                break
         frame.save_png(os.path.join(artifacts, f"window-{name}.png"))
 
-        x1 = int(round((CHARTS["Chart1"][0] + 20) * s))
-        top = chart_top(shot, x1, bar_text + 1, background)
-        dy = top - int(round(CHARTS["Chart1"][1] * s))
         bevel = shot.rgb(x1, top)
         width = 0
         while top + width < shot.height and not xh.differs(shot.rgb(x1, top + width), bevel, 4):
@@ -131,8 +144,7 @@ def run_one(session, program, artifacts, theme, scale):
               f"{name}: the top bevel is {width} device pixels thick, expected "
               f"{sorted(LINE_WIDTHS[scale])}")
 
-        for chart, (cx, cy, cw, ch) in CHARTS.items():
-            rect = (int(cx * s) + 3, int(cy * s) + dy + 3, int(cw * s) - 6, int(ch * s) - 6)
+        for chart, rect in rects.items():
             reds = xh.red_pixels(shot, rect)
             check(len(reds) >= 60 * s, f"{name}: {chart} shows {len(reds)} red pixels, no curve")
             # The legend: the largest white run in the chart's right third,

@@ -304,22 +304,13 @@ def close_box_run(session, program, artifacts):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    unavailable = xh.x_unavailable()
-    if unavailable is not None:
-        return unavailable
-
-    def body():
+    def body(program, artifacts):
         no_display_runs(program, artifacts)
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
             menu_run(session, program, artifacts)
             close_box_run(session, program, artifacts)
-    return xh.run_test(artifacts, body)
-
+    return xh.x_script(argv, __doc__, body)
 
 if __name__ == "__main__":
     xh.exit_on_signals()

@@ -172,25 +172,18 @@ def run_one(session, program, artifacts, theme, scale):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    unavailable = xh.x_unavailable()
-    if unavailable is not None:
-        return unavailable
-    if not gtk_theme_available():
-        print("SKIP: Qt's gtk3 platform theme is not installed (bash scripts/install-deps.sh test)")
-        return xh.SKIPPED
+    def missing():
+        if not gtk_theme_available():
+            return "Qt's gtk3 platform theme is not installed (bash scripts/install-deps.sh test)"
+        return None
 
-    def body():
+    def body(program, artifacts):
         # Room for the window at scale 2, placed at twice its designed position.
         with xh.XSession(artifacts, 2560, 1440) as session:
             for scale in SCALES:
                 for theme in THEMES:
                     run_one(session, program, artifacts, theme, scale)
-    return xh.run_test(artifacts, body)
-
+    return xh.x_script(argv, __doc__, body, missing)
 
 if __name__ == "__main__":
     xh.exit_on_signals()

@@ -17,6 +17,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -101,6 +102,25 @@ def run_test(artifacts, body):
         return 1
     log(f"PASS; screenshots in {artifacts}")
     return 0
+
+
+def x_script(argv, usage, body, missing=None):
+    """The main() of a real-window script run as SCRIPT PROGRAM ARTIFACTS:
+    checks the arguments, skips where Xvfb or its tools are missing, or where
+    missing() returns a reason, and runs body(program, artifacts) through
+    run_test()."""
+    if len(argv) != 3:
+        print(usage, file=sys.stderr)
+        return 2
+    program, artifacts = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    unavailable = x_unavailable()
+    if unavailable is not None:
+        return unavailable
+    reason = missing() if missing else None
+    if reason:
+        print(f"SKIP: {reason}")
+        return SKIPPED
+    return run_test(artifacts, lambda: body(program, artifacts))
 
 
 def wait_until(predicate, timeout, interval=0.05, what="condition"):

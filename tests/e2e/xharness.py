@@ -89,6 +89,19 @@ def x_unavailable():
     return None
 
 
+def print_log_tails(folder, lines=15):
+    """Prints the end of each log under folder: a failed run's artifacts may
+    not outlive the machine it ran on, its output does."""
+    for root, _, files in os.walk(folder):
+        for name in sorted(f for f in files if f.endswith(".log")):
+            path = os.path.join(root, name)
+            with open(path, errors="replace") as f:
+                tail = f.read().splitlines()[-lines:]
+            if tail:
+                print(f"--- {os.path.relpath(path, folder)} (last {len(tail)} lines)")
+                print("\n".join(tail), flush=True)
+
+
 def run_test(artifacts, body):
     """Empties the folder artifacts, runs body() and returns the script's
     exit code, saying on the way out whether it passed and where its
@@ -99,6 +112,7 @@ def run_test(artifacts, body):
         body()
     except (Failure, HarnessError) as e:
         print(f"FAIL: {e}\nscreenshots and logs: {artifacts}", flush=True)
+        print_log_tails(artifacts)
         return 1
     log(f"PASS; screenshots in {artifacts}")
     return 0

@@ -558,7 +558,30 @@ class XSession:
                             "--name", f"^{re.escape(title)}$"], check=False)
             ids = out.split()
             return int(ids[0]) if ids else None
-        return wait_until(search, timeout, 0.1, f'a visible window "{title}"')
+        try:
+            return wait_until(search, timeout, 0.1, f'a visible window "{title}"')
+        except HarnessError as e:
+            raise HarnessError(f"{e}; {self.describe_windows(pid)}") from None
+
+    def describe_windows(self, pid):
+        """What process pid has on this display, for a failed search: whether
+        it still runs, and each of its windows with its name and map state."""
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            state = "gone"
+        parts = [f"process {pid} state {state}"]
+        out = self.run(["xdotool", "search", "--all", "--pid", str(pid)], check=False)
+        for wid in out.split()[:8]:
+            info = self.run(["xwininfo", "-id", wid], check=False)
+            m = re.search(r'xwininfo: Window id: \S+ (.*)', info)
+            shown = re.search(r"Map State:\s+(\S+)", info)
+            parts.append(f"window {wid} {m.group(1) if m else '?'} "
+                         f"{shown.group(1) if shown else '?'}")
+        if len(parts) == 1:
+            parts.append("no windows")
+        return ", ".join(parts)
 
     def client_rect(self, window):
         """(x, y, width, height) of a window's client area on the root."""

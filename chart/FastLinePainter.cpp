@@ -2,14 +2,20 @@
 
 #include "chart/LevelOfDetail.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <QtDebug>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -90,6 +96,7 @@ struct Mapping
     LD ax = 1, bx = 0; // logical x = ax * stored x + bx
     LD ay = 1, by = 0; // logical y = ay * stored y + by
     LD sx = 1, tx = 0; // device x = sx * logical x + tx
+    double sy = 1, ty = 0; // device y = sy * logical y + ty, where that holds
 
     // The same in double, for the common case where nothing overflows.
     double axd = 1, bxd = 0, ayd = 1, byd = 0;
@@ -105,8 +112,13 @@ struct Mapping
     LD px(double x) const { return ax * LD(x) + bx; }
     LD py(double y) const { return ay * LD(y) + by; }
     LD deviceX(double x) const { return sx * px(x) + tx; }
-    /// The stored x that lands on device x \a dev.
-    LD storedXAt(LD dev) const { return ((dev - tx) / sx - bx) / ax; }
+    /// The stored x that lands on device x \a dev, with \a r = reciprocals():
+    /// the divisions done once, not once a column.
+    LD storedXAt(LD dev, std::pair<LD, LD> r) const
+    {
+        return ((dev - tx) * r.first - bx) * r.second;
+    }
+    std::pair<LD, LD> reciprocals() const { return {1 / sx, 1 / ax}; }
 };
 
 /// Collects polyline points, given as stored values, cuts the line where it
@@ -217,12 +229,25 @@ private:
     double m_y = 0;
 };
 
+/// The next double towards +infinity (\a up) or -infinity from a finite
+/// \a d; std::nextafter, without its call, for once a column.
+double nextDouble(double d, bool up)
+{
+    if (d == 0)
+        return up ? std::numeric_limits<double>::denorm_min()
+                  : -std::numeric_limits<double>::denorm_min();
+    auto bits = std::bit_cast<std::uint64_t>(d);
+    // Away from zero is one more in magnitude, towards it one less.
+    bits += (d > 0) == up ? 1 : std::uint64_t(-1);
+    return std::bit_cast<double>(bits);
+}
+
 /// The smallest double d >= v: for doubles x, x < v exactly when x < d.
 double ceilToDouble(LD v)
 {
     auto d = static_cast<double>(v);
     if (LD(d) < v)
-        d = std::nextafter(d, std::numeric_limits<double>::infinity());
+        d = nextDouble(d, true);
     return d;
 }
 
@@ -231,7 +256,7 @@ double floorToDouble(LD v)
 {
     auto d = static_cast<double>(v);
     if (LD(d) > v)
-        d = std::nextafter(d, -std::numeric_limits<double>::infinity());
+        d = nextDouble(d, false);
     return d;
 }
 
@@ -270,6 +295,176 @@ std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std::size_
     return static_cast<std::size_t>(std::partition_point(x + lo + 1, x + hi, inGroup) - x);
 }
 
+/// Device pixel rows of stored y values, for drawing a dense line as one
+/// vertical run of pixels per column. A column covers the rows from the one
+/// nearest its highest point down to the one holding its lowest, the rows a
+/// 1-pixel aliased line through many points would cover.
+class RowMap
+{
+public:
+    RowMap(const Mapping &map, double clipTop, double clipBottom)
+        : m_a(map.sy * map.ayd), m_b(map.sy * map.byd + map.ty),
+          // Rows beyond these are clipped anyway; clamping keeps huge values
+          // (and infinities) out of the integers.
+          m_min(std::floor(clipTop) - 2), m_max(std::ceil(clipBottom) + 2)
+    {
+    }
+
+    double device(double y) const { return m_a * y + m_b; }
+    /// The row holding device y \a d.
+    int holding(double d) const { return floorClamped(d); }
+    /// The row whose centre is nearest device y \a d.
+    int nearest(double d) const { return floorClamped(d + 0.5); }
+
+    /// Rows [top, bottom] of a column whose values span [lo, hi].
+    std::pair<int, int> rows(double lo, double hi) const
+    {
+        double d0 = device(lo);
+        double d1 = device(hi);
+        if (d0 > d1)
+            std::swap(d0, d1);
+        const int bottom = holding(d1);
+        return {std::min(nearest(d0), bottom), bottom};
+    }
+
+private:
+    // Inline, as std::floor is a call on the baseline x86-64 target, and
+    // this runs several times a column.
+    int floorClamped(double d) const
+    {
+        const double c = std::clamp(d, m_min, m_max);
+        const auto r = static_cast<int>(c); // towards zero
+        return r - (c < r ? 1 : 0);
+    }
+
+    double m_a, m_b;
+    double m_min, m_max;
+};
+
+/// Where the runs go: straight into the pixels of a raster image inside a
+/// rectangle that is surely within every clip, and through QPainter, as
+/// rectangles, everywhere else. Either way the pixels are the same.
+class RunSink
+{
+public:
+    /// The image and the part of it that may be written directly.
+    struct Direct
+    {
+        uchar *bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QRect safe; // device pixels
+    };
+
+    RunSink(QPainter &painter, const Mapping &map, const Direct &direct)
+        : m_painter(painter), m_map(map), m_direct(direct)
+    {
+    }
+
+    void begin(QRgb rgb)
+    {
+        m_rgb = rgb;
+        m_pixel = 0xff000000u | rgb;
+    }
+
+    /// Column \a column, rows [top, bottom] of device pixels.
+    void add(long long column, int top, int bottom)
+    {
+        const QRect &safe = m_direct.safe;
+        if (m_direct.bits && column >= safe.left() && column <= safe.right()) {
+            const int t = std::max(top, safe.top());
+            const int b = std::min(bottom, safe.bottom());
+            if (t <= b) {
+                write(static_cast<int>(column), t, b);
+                if (top < t)
+                    rect(column, top, t - 1);
+                if (b < bottom)
+                    rect(column, b + 1, bottom);
+                return;
+            }
+        }
+        rect(column, top, bottom);
+    }
+
+    /// Draws what is left for QPainter in the colour given to begin().
+    void end()
+    {
+        if (m_rects.empty())
+            return;
+        const QPen pen = m_painter.pen();
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(QColor::fromRgba(m_rgb));
+        m_painter.drawRects(m_rects.data(), static_cast<int>(m_rects.size()));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setPen(pen);
+        m_rects.clear();
+    }
+
+private:
+    void write(int column, int top, int bottom)
+    {
+        const qsizetype stride = m_direct.bytesPerLine;
+        uchar *row = m_direct.bits + top * stride + qsizetype(column) * 4;
+        for (int r = top; r <= bottom; ++r, row += stride)
+            std::memcpy(row, &m_pixel, 4);
+    }
+
+    // The pixels as a logical rectangle, whose device edges QPainter rounds
+    // back onto the pixel edges.
+    void rect(long long column, int top, int bottom)
+    {
+        const auto sx = static_cast<double>(m_map.sx);
+        const auto tx = static_cast<double>(m_map.tx);
+        const double left = (double(column) - tx) / sx;
+        const double right = (double(column + 1) - tx) / sx;
+        const double y0 = (double(top) - m_map.ty) / m_map.sy;
+        const double y1 = (double(bottom + 1) - m_map.ty) / m_map.sy;
+        m_rects.emplace_back(left, y0, right - left, y1 - y0);
+    }
+
+    QPainter &m_painter;
+    const Mapping &m_map;
+    Direct m_direct;
+    QRgb m_rgb = 0;
+    quint32 m_pixel = 0;
+    std::vector<QRectF> m_rects;
+};
+
+/// Column edges as stored x, in double with a bound on their error. Points
+/// farther than that from an edge fall on the same side of it as of the
+/// exact long double edge; only a point within the bound needs that one.
+class QuickEdges
+{
+public:
+    QuickEdges(const Mapping &map, std::pair<LD, LD> r)
+    {
+        // storedXAt(d) = d * a + b, expanded.
+        const LD a = r.first * r.second;
+        const LD b = -(map.tx * r.first + map.bx) * r.second;
+        m_a = static_cast<double>(a);
+        m_b = static_cast<double>(b);
+        // The expanded terms bound the rounding of both formulas.
+        m_terms = static_cast<double>(std::abs(map.tx * r.first * r.second)
+                                      + std::abs(map.bx * r.second));
+        m_ok = std::isfinite(m_a) && std::isfinite(m_b) && std::isfinite(m_terms)
+            && std::abs(m_a) < 0x1p900 && std::abs(m_b) < 0x1p900 && m_terms < 0x1p900;
+    }
+
+    /// The edge at device x \a column and its error bound, infinite when
+    /// unknown.
+    std::pair<double, double> edge(long long column) const
+    {
+        if (!m_ok)
+            return {0, std::numeric_limits<double>::infinity()};
+        const double d = static_cast<double>(column) * m_a;
+        const double e = d + m_b;
+        return {e, (std::abs(d) + std::abs(m_b) + std::abs(e) + m_terms) * 0x1p-50 + 0x1p-1000};
+    }
+
+private:
+    double m_a = 0, m_b = 0, m_terms = 0;
+    bool m_ok = false;
+};
+
 class Painter
 {
 public:
@@ -290,6 +485,14 @@ public:
         m_ub = ub;
         m_firstColumn = firstColumn;
         m_lastColumn = lastColumn;
+    }
+
+    /// Reduced columns become vertical runs of \a rows into \a sink, instead
+    /// of four points each of the polyline.
+    void setRuns(RunSink *sink, const RowMap *rows)
+    {
+        m_sink = sink;
+        m_rows = rows;
     }
 
     /// Draws the points [first, last], broken at non-finite y and split
@@ -354,7 +557,20 @@ private:
             for (; i <= e && i < m_lb; ++i)
                 m_line.add(x[i], y[i]);
             const std::size_t q = std::min(e + 1, m_ub);
-            if (i < q) {
+            if (i < q && m_sink) {
+                // The line in from beyond the plot, the runs, the line out.
+                if (i > s) {
+                    m_line.add(x[i], y[i]);
+                    m_line.finish();
+                }
+                m_sink->begin(rgb);
+                reduce(i, q);
+                endRun();
+                m_sink->end();
+                if (q <= e)
+                    m_line.add(x[q - 1], y[q - 1]);
+                i = q;
+            } else if (i < q) {
                 reduce(i, q);
                 i = q;
             }
@@ -375,21 +591,42 @@ private:
             std::clamp(firstDev, LD(m_firstColumn - 1), LD(m_lastColumn + 1)));
         std::size_t i = p;
         std::size_t size = 1; // points in the last column: the guess for the next
+        const auto r = m_map.reciprocals();
+        const QuickEdges quick(m_map, r);
         while (i < q) {
             std::size_t j = q;
             // Past the plot's columns everything left goes in one group.
             if (col >= m_firstColumn - 1 && col <= m_lastColumn + 1) {
                 const std::size_t guess = i + std::min(size, q - i);
+                // The column after this one most likely ends near here: its
+                // memory is on the way while this one is worked on.
+                if (guess + size < q) {
+                    __builtin_prefetch(x + guess + size);
+                    __builtin_prefetch(m_pts.y + guess + size);
+                }
                 if (rightward) {
-                    const double edge = ceilToDouble(m_map.storedXAt(LD(col + 1)));
-                    j = groupEnd(x, i, q, guess, [edge](double v) { return v < edge; });
+                    const auto [estimate, tol] = quick.edge(col + 1);
+                    const double e = estimate; // a lambda cannot capture a binding
+                    j = groupEnd(x, i, q, guess, [e](double v) { return v < e; });
+                    if (!((j == i || x[j - 1] < e - tol) && (j == q || x[j] >= e + tol))) {
+                        const double edge = ceilToDouble(m_map.storedXAt(LD(col + 1), r));
+                        j = groupEnd(x, i, q, guess, [edge](double v) { return v < edge; });
+                    }
                 } else {
-                    const double edge = floorToDouble(m_map.storedXAt(LD(col)));
-                    j = groupEnd(x, i, q, guess, [edge](double v) { return v <= edge; });
+                    const auto [estimate, tol] = quick.edge(col);
+                    const double e = estimate; // a lambda cannot capture a binding
+                    j = groupEnd(x, i, q, guess, [e](double v) { return v <= e; });
+                    if (!((j == i || x[j - 1] <= e - tol) && (j == q || x[j] > e + tol))) {
+                        const double edge = floorToDouble(m_map.storedXAt(LD(col), r));
+                        j = groupEnd(x, i, q, guess, [edge](double v) { return v <= edge; });
+                    }
                 }
             }
             if (j > i) {
-                group(i, j);
+                if (m_sink)
+                    run(col, i, j);
+                else
+                    group(i, j);
                 size = j - i;
             }
             i = j;
@@ -415,10 +652,81 @@ private:
             m_line.add(x[j - 1], y[j - 1]);
     }
 
+    /// Column \a col's points [i, j) as a run of rows. Neighbouring columns
+    /// share the rows between their touching points, each taking the half
+    /// nearer its own; across a gap a line joins them.
+    void run(long long col, std::size_t i, std::size_t j)
+    {
+        const double *y = m_pts.y;
+        const std::size_t n = j - i;
+        std::pair<double, double> range = std::minmax(y[i], y[j - 1]);
+        if (n > 2) {
+            const RowMap &rows = *m_rows;
+            // A block whose rows lie within those found so far changes
+            // nothing; within the values found so far it surely does not.
+            auto settled = [&rows](std::pair<double, double> found, double lo, double hi) {
+                if (lo >= found.first && hi <= found.second)
+                    return true;
+                const auto [t, b] = rows.rows(found.first, found.second);
+                const auto [bt, bb] = rows.rows(lo, hi);
+                return bt >= t && bb <= b;
+            };
+            range = m_pts.pyramid ? m_pts.pyramid->minMax(y, i, j, settled) : minMax(y + i, n);
+        }
+        auto [top, bottom] = m_rows->rows(range.first, range.second);
+        const int entry = m_rows->holding(m_rows->device(y[i]));
+        if (m_open && (col == m_col + 1 || col == m_col - 1)) {
+            const int exit = m_rows->holding(m_rows->device(y[m_exit]));
+            int mine = entry; // the far end of this column's share
+            if (entry - exit >= 2) {
+                const int half = (entry - exit) / 2;
+                m_top = std::min(m_top, exit);
+                m_bottom = std::max(m_bottom, exit + half);
+                mine = exit + half + 1;
+            } else if (exit - entry >= 2) {
+                const int half = (exit - entry) / 2;
+                m_top = std::min(m_top, exit - half);
+                m_bottom = std::max(m_bottom, exit);
+                mine = exit - half - 1;
+            } else {
+                m_top = std::min(m_top, exit);
+                m_bottom = std::max(m_bottom, exit);
+            }
+            top = std::min({top, entry, mine});
+            bottom = std::max({bottom, entry, mine});
+            m_sink->add(m_col, m_top, m_bottom);
+        } else if (m_open) {
+            endRun();
+            m_line.add(m_pts.x[m_exit], y[m_exit]);
+            m_line.add(m_pts.x[i], y[i]);
+            m_line.finish();
+        }
+        m_open = true;
+        m_col = col;
+        m_top = top;
+        m_bottom = bottom;
+        m_exit = j - 1;
+    }
+
+    void endRun()
+    {
+        if (m_open)
+            m_sink->add(m_col, m_top, m_bottom);
+        m_open = false;
+    }
+
     QPainter &m_painter;
     const Points &m_pts;
     const Mapping &m_map;
     ClippedPolyline m_line;
+    RunSink *m_sink = nullptr;
+    const RowMap *m_rows = nullptr;
+    // The column whose run is still open to its right-hand neighbour's share.
+    bool m_open = false;
+    long long m_col = 0;
+    int m_top = 0;
+    int m_bottom = 0;
+    std::size_t m_exit = 0; // its last point
     bool m_reduce = false;
     std::size_t m_lb = 0;
     std::size_t m_ub = 0;
@@ -431,10 +739,70 @@ bool finite(double v)
     return std::isfinite(v);
 }
 
+/// Whether \a pen draws a solid line one device pixel wide under \a t, as
+/// Qt's raster engine draws it with its aliased cosmetic stroker.
+bool onePixelWide(const QPen &pen, const QTransform &t)
+{
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    const double scale = pen.isCosmetic() ? 1.0 : std::max(std::abs(t.m11()), std::abs(t.m22()));
+    return pen.widthF() * scale <= 1;
+}
+
+/// The pixels of the painter's image that runs in the pen's colour may be
+/// written to directly, or none where the painter must blend or the image
+/// holds other pixels than 32-bit RGB.
+RunSink::Direct directTarget(QPainter &painter, const QPen &pen, const QRectF &drawnDevice,
+                             bool clippedBefore)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image || pen.color().alpha() != 255
+        || painter.opacity() != 1
+        || (painter.compositionMode() != QPainter::CompositionMode_SourceOver
+            && painter.compositionMode() != QPainter::CompositionMode_Source))
+        return {};
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
+        return {};
+
+    // Whole pixels strictly inside a device rectangle: in whatever way the
+    // clip rounds its edges, these are within it.
+    auto inside = [](const QRectF &r) {
+        const int left = static_cast<int>(std::clamp(std::floor(r.left()), -1e9, 1e9)) + 1;
+        const int top = static_cast<int>(std::clamp(std::floor(r.top()), -1e9, 1e9)) + 1;
+        const int right = static_cast<int>(std::clamp(std::ceil(r.right()), -1e9, 1e9)) - 2;
+        const int bottom = static_cast<int>(std::clamp(std::ceil(r.bottom()), -1e9, 1e9)) - 2;
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    // A clip set before the plot's must be a rectangle, or nothing is
+    // written directly.
+    QRect safe = inside(drawnDevice) & image->rect();
+    if (clippedBefore) {
+        if (painter.clipRegion().rectCount() != 1)
+            return {};
+        safe &= inside(painter.deviceTransform().mapRect(painter.clipBoundingRect()));
+    }
+    // A widget's painter paints only the region being updated.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return {};
+        safe &= system.boundingRect();
+    }
+    if (safe.isEmpty())
+        return {};
+    // The raster engine writes into the image's own buffer, shared or not;
+    // so do the runs, without detaching it.
+    return {const_cast<uchar *>(image->constBits()), image->bytesPerLine(), safe};
+}
+
 } // namespace
 
 void paint(QPainter &painter, const QRectF &plotArea, const Points &points, const View &view,
-           const QPen &pen)
+           const QPen &pen, Rasterise rasterise)
 {
     const std::size_t n = points.count;
     if (n < 2 || pen.style() == Qt::NoPen || !(plotArea.width() > 0 && plotArea.height() > 0))
@@ -459,9 +827,12 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     const QRectF drawn = plotArea.adjusted(-0.5, -0.5, 0.5, 0.5);
 
     const QTransform t = painter.deviceTransform();
+    const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
     if (t.type() <= QTransform::TxScale && t.m11() != 0) {
         map.sx = t.m11();
         map.tx = t.dx();
+        map.sy = t.m22();
+        map.ty = t.dy();
     } else {
         // Rotated or sheared: columns are only approximate, which costs
         // exactness of the reduction but nothing else.
@@ -502,6 +873,14 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
     const double margin = std::max(1.0, pen.widthF()) + 2;
     const QRectF safe = drawn.adjusted(-margin, -margin, margin, margin);
 
+    // A raster device with a line one device pixel wide takes dense columns
+    // as runs of pixels; wider or patterned lines, and vector devices, keep
+    // the reduced polyline.
+    const bool runs = dense && searchable && axisAligned && onePixelWide(pen, t)
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && std::isfinite(map.sy * map.ayd) && std::isfinite(map.sy * map.byd + map.ty);
+
+    const bool clippedBefore = painter.hasClipping();
     painter.save();
     try {
         painter.setClipRect(drawn, Qt::IntersectClip);
@@ -509,8 +888,20 @@ void paint(QPainter &painter, const QRectF &plotArea, const Points &points, cons
         // A dense line is reduced per pixel column, which changes the edge
         // pixels of an antialiased line; drawn aliased it is exact.
         painter.setRenderHint(QPainter::Antialiasing, !dense);
-        Painter p(painter, points, map, safe, dense ? 4 * columns + 8 : last - first + 2);
+        // Runs leave the polyline only the lines in and out and across gaps.
+        Painter p(painter, points, map, safe,
+                  runs        ? 8
+                      : dense ? 4 * columns + 8
+                              : last - first + 2);
         p.setReduction(dense && searchable, lb, ub, firstColumn, lastColumn);
+        const QRectF drawnDevice = t.mapRect(drawn);
+        const RowMap rows(map, drawnDevice.top(), drawnDevice.bottom());
+        RunSink sink(painter, map,
+                     runs && rasterise == Rasterise::Direct
+                         ? directTarget(painter, pen, drawnDevice, clippedBefore)
+                         : RunSink::Direct {});
+        if (runs)
+            p.setRuns(&sink, &rows);
         p.draw(first, last, pen);
     } catch (const std::exception &e) {
         qWarning("fastline::paint: the line is not drawn: %s", e.what());

@@ -48,14 +48,25 @@ struct View
     double yMax = 1;
 };
 
+/// How the runs of a dense line reach a raster device.
+enum class Rasterise {
+    /// Written into the image's pixels where that gives what QPainter would.
+    Direct,
+    /// Drawn through QPainter throughout: the reference the direct writes
+    /// are held to.
+    Painter,
+};
+
 /// Draws the points as one line in \a pen. Values map into \a plotArea; the
 /// line is clipped to it grown by half a pixel, so that a line along its edge
-/// keeps its full width. When the
-/// visible points outnumber the device pixel columns of the plot, each column
-/// is reduced to its first, lowest, highest and last point and the line is
-/// drawn without antialiasing; otherwise every point is drawn, antialiased.
+/// keeps its full width. When the visible points outnumber the device pixel
+/// columns of the plot, the line is drawn without antialiasing and each
+/// column is reduced: on a raster device with a solid line one device pixel
+/// wide, to a vertical run of pixels from its highest point to its lowest,
+/// joined to its neighbours; otherwise to its first, lowest, highest and last
+/// point. With fewer points every point is drawn, antialiased.
 void paint(QPainter &painter, const QRectF &plotArea, const Points &points, const View &view,
-           const QPen &pen);
+           const QPen &pen, Rasterise rasterise = Rasterise::Direct);
 
 /// The lowest and highest of \a n > 0 values, all finite.
 std::pair<double, double> minMax(const double *values, std::size_t n);

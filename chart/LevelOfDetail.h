@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,16 @@ public:
     /// array the pyramid summarises.
     std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j) const;
 
+    /// As minMax, but for a caller that needs the extremes only as far as
+    /// they can still change something. The coarsest blocks are read first;
+    /// a ragged end is then skipped where \a settled(found, lo, hi) says that
+    /// values within the extremes [lo, hi] of a block enclosing it could not
+    /// change what the extremes \a found so far give. The result may then be
+    /// narrower than the true extremes, but never in a way that matters.
+    template<typename Settled>
+    std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j,
+                                     Settled settled) const;
+
     /// Points covered by the summaries of the first level.
     std::size_t covered() const { return m_levels.empty() ? 0 : m_levels[0].lo.size() * kLeaf; }
 
@@ -59,5 +71,66 @@ private:
     };
     std::vector<Level> m_levels;
 };
+
+template<typename Settled>
+std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j,
+                                                Settled settled) const
+{
+    if (m_levels.empty() || j - i < 2 * kLeaf)
+        return minMax(y, i, j);
+    const std::size_t a0 = (i + kLeaf - 1) / kLeaf;
+    const std::size_t b0 = std::min(j / kLeaf, m_levels[0].lo.size());
+    if (a0 >= b0)
+        return minMax(y, i, j);
+
+    // Whole blocks [a, b) of each level, climbing while the next level has
+    // whole blocks inside them; what a level leaves at either end is read
+    // from it, after everything coarser.
+    struct Span
+    {
+        std::size_t a, b;
+    };
+    Span spans[24];
+    std::size_t top = 0;
+    spans[0] = {a0, b0};
+    while (top + 1 < m_levels.size() && top + 1 < std::size(spans)
+           && spans[top].b - spans[top].a >= 2 * kFan) {
+        const std::size_t up = (spans[top].a + kFan - 1) / kFan;
+        const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
+        if (up >= upEnd)
+            break;
+        spans[++top] = {up, upEnd};
+    }
+    std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
+    auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
+        const Level &level = m_levels[l];
+        for (std::size_t k = from; k < to; ++k) {
+            acc.first = std::min(acc.first, level.lo[k]);
+            acc.second = std::max(acc.second, level.hi[k]);
+        }
+    };
+    // Block k of level l, when it exists, encloses a ragged end.
+    auto enclosingSettled = [&](std::size_t l, std::size_t k) {
+        return k < m_levels[l].lo.size() && settled(acc, m_levels[l].lo[k], m_levels[l].hi[k]);
+    };
+    scan(top, spans[top].a, spans[top].b);
+    for (std::size_t l = top; l-- > 0;) {
+        const Span inner = spans[l + 1];
+        const Span outer = spans[l];
+        if (outer.a < inner.a * kFan && !enclosingSettled(l + 1, inner.a - 1))
+            scan(l, outer.a, inner.a * kFan);
+        if (inner.b * kFan < outer.b && !enclosingSettled(l + 1, inner.b))
+            scan(l, inner.b * kFan, outer.b);
+    }
+    auto take = [&acc](std::pair<double, double> v) {
+        acc.first = std::min(acc.first, v.first);
+        acc.second = std::max(acc.second, v.second);
+    };
+    if (i < a0 * kLeaf && !enclosingSettled(0, a0 - 1))
+        take(minMax(y, i, a0 * kLeaf));
+    if (b0 * kLeaf < j && !enclosingSettled(0, b0))
+        take(minMax(y, b0 * kLeaf, j));
+    return acc;
+}
 
 } // namespace fastline

@@ -1,16 +1,20 @@
 // The series' level of detail and loading paths: the min/max pyramid must
-// leave every pixel as reading every point leaves it, notification of new
-// points comes once per event-loop turn, and a bulk append is all or nothing.
+// leave every pixel as reading every point leaves it, dense columns written
+// straight into an image must leave every pixel as QPainter draws them,
+// notification of new points comes once per event-loop turn, and a bulk
+// append is all or nothing.
 
 #include "chart/DoubleArray.h"
 #include "chart/FastLinePainter.h"
 #include "chart/LevelOfDetail.h"
+#include "chart/TChart.h"
 #include "chart/TChartValueList.h"
 #include "chart/TFastLineSeries.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,10 +95,7 @@ struct Extracted
     }
 };
 
-/// Draws the series' points as the series would, reading every point of a
-/// dense column instead of asking the pyramid.
-QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotView &v,
-                     qreal ratio = 1)
+fastline::Points pointsOf(const Extracted &e)
 {
     fastline::Points points;
     points.x = e.x.data();
@@ -105,6 +106,11 @@ QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotVie
     points.breakCount = e.breaks.size();
     points.colors = e.colors.data();
     points.colorCount = e.colors.size();
+    return points;
+}
+
+fastline::View viewOf(const TFastLineSeries &s, const PlotView &v)
+{
     fastline::View view;
     view.xMultiplier = s.xValues()->multiplier();
     view.yMultiplier = s.yValues()->multiplier();
@@ -112,9 +118,17 @@ QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotVie
     view.xMax = v.xMax;
     view.yMin = v.yMin;
     view.yMax = v.yMax;
+    return view;
+}
+
+/// Draws the series' points as the series would, reading every point of a
+/// dense column instead of asking the pyramid.
+QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotView &v,
+                     qreal ratio = 1)
+{
     QImage image = blank(ratio);
     QPainter p(&image);
-    fastline::paint(p, v.area, points, view, s.linePen());
+    fastline::paint(p, v.area, pointsOf(e), viewOf(s, v), s.linePen());
     return image;
 }
 
@@ -130,8 +144,10 @@ struct Curves
 {
     TFastLineSeries plain;
     TFastLineSeries marked;
+    TFastLineSeries holey; // no points over a few columns' width
     std::unique_ptr<Extracted> plainPoints;
     std::unique_ptr<Extracted> markedPoints;
+    std::unique_ptr<Extracted> holeyPoints;
     double xMin = 0;
     double xMax = 0;
 
@@ -150,8 +166,12 @@ struct Curves
                 const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
                 slot->marked.addXY(x[i], gap ? kNaN : y[i], QString(), color);
             }
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (x[i] < 30 || x[i] >= 34)
+                    slot->holey.addXY(x[i], y[i]);
             slot->plainPoints = std::make_unique<Extracted>(slot->plain);
             slot->markedPoints = std::make_unique<Extracted>(slot->marked);
+            slot->holeyPoints = std::make_unique<Extracted>(slot->holey);
             slot->xMin = x.front();
             slot->xMax = x.back();
         }
@@ -176,7 +196,17 @@ int inkCount(const QImage &image)
     return n;
 }
 
+/// What the painter already clips to when the series draws.
+enum class Clip {
+    None,
+    Rect, // a rectangle with fractional edges, cutting the plot
+    Region, // two rectangles: not one the runs can be written within
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Clip)
+Q_DECLARE_METATYPE(QImage::Format)
 
 class tst_FastLineLod : public QObject
 {
@@ -187,6 +217,11 @@ private Q_SLOTS:
     void pyramidPixelsIdentical_data();
     void pyramidPixelsIdentical();
     void pyramidStaysExact();
+    void directRunsAsPainted_data();
+    void directRunsAsPainted();
+    void columnEdgesExact_data();
+    void columnEdgesExact();
+    void directRunsInAWidget();
     void notificationCoalesced();
     void bulkAppend();
     void bulkRefusedWhole_data();
@@ -372,6 +407,222 @@ void tst_FastLineLod::pyramidStaysExact()
 
     s.clear();
     QCOMPARE(inkCount(drawn(s, whole)), 0);
+}
+
+void tst_FastLineLod::directRunsAsPainted_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("penWidth"); // 0: cosmetic, one device pixel
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<Clip>("clip");
+    QTest::addColumn<QPointF>("offset"); // the painter's translation
+
+    const auto argb = QImage::Format_ARGB32_Premultiplied;
+    const QPointF none;
+    QTest::newRow("whole") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb
+                           << Clip::None << none;
+    QTest::newRow("tenth cutting blocks") << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << 1.0
+                                          << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("few points a column")
+        << 2000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("curve beyond top and bottom")
+        << 600000 << 0.0 << 1.0 << -0.6 << 0.5 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("edges beyond the data")
+        << 65613 << -0.05 << 1.3 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("RGB32") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1)
+                           << QImage::Format_RGB32 << Clip::None << none;
+    QTest::newRow("ARGB32") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1)
+                            << QImage::Format_ARGB32 << Clip::None << none;
+    QTest::newRow("RGB888, never written directly")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << QImage::Format_RGB888
+        << Clip::None << none;
+    QTest::newRow("clipped to a rectangle")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::Rect << none;
+    QTest::newRow("clipped to a region")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::Region << none;
+    QTest::newRow("translated") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb
+                                << Clip::Rect << QPointF(7.25, -3.5);
+    for (const qreal ratio : {1.25, 1.5, 2.0})
+        QTest::addRow("cosmetic at ratio %g", ratio)
+            << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << 0.0 << ratio << argb << Clip::Rect
+            << QPointF(0.3, 0.7);
+}
+
+// Dense columns written into the image's pixels against the same columns
+// drawn by QPainter, on every kind of device, clip and transform that the
+// direct writes handle or must leave to QPainter.
+void tst_FastLineLod::directRunsAsPainted()
+{
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, penWidth);
+    QFETCH(qreal, ratio);
+    QFETCH(QImage::Format, format);
+    QFETCH(Clip, clip);
+    QFETCH(QPointF, offset);
+
+    Curves &curves = Curves::get(count);
+    const double span = curves.xMax - curves.xMin;
+    QRectF area = kArea;
+    area.setWidth(299);
+    const PlotView v {area, curves.xMin + from * span, curves.xMin + to * span, yMin, yMax};
+    QPen pen(Qt::red, penWidth);
+    for (const Extracted *e :
+         {curves.plainPoints.get(), curves.markedPoints.get(), curves.holeyPoints.get()}) {
+        fastline::Points points = pointsOf(*e);
+        points.pyramid = nullptr;
+        const fastline::View view = viewOf(curves.plain, v);
+        QImage images[2];
+        for (const auto how : {fastline::Rasterise::Direct, fastline::Rasterise::Painter}) {
+            QImage &image = images[how == fastline::Rasterise::Direct ? 0 : 1];
+            image = QImage(QSize(320, 200) * ratio, format);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.translate(offset);
+            if (clip == Clip::Rect)
+                p.setClipRect(QRectF(40.3, 20.6, 200.55, 130.45));
+            else if (clip == Clip::Region)
+                p.setClipRegion(QRegion(40, 20, 100, 130) + QRegion(160, 0, 100, 200));
+            fastline::paint(p, area, points, view, pen, how);
+        }
+        QVERIFY(inkCount(images[1]) > 300);
+        QCOMPARE(images[0], images[1]);
+    }
+}
+
+void tst_FastLineLod::columnEdgesExact_data()
+{
+    QTest::addColumn<int>("offset"); // ulps from the edge, for the spikes
+    QTest::addColumn<double>("xMultiplier");
+    for (const double m : {1.0, -1.0})
+        for (const int offset : {0, -1, 1})
+            QTest::addRow("%d ulp from the edge, %s", offset,
+                          m > 0 ? "left to right" : "right to left")
+                << offset << m;
+}
+
+// A point belongs to the column whose pixel holds it, however close to the
+// column's edge: each spike's top row is in that column and not in its
+// neighbour across the edge. The scale makes the edges fall between doubles.
+void tst_FastLineLod::columnEdgesExact()
+{
+    QFETCH(int, offset);
+    QFETCH(double, xMultiplier);
+    const QRectF area(0.5, 0.5, 99, 60);
+    const PlotView v {area, 0.1, 9.9, 0, 1};
+    // Device x of a shown x, as the painter maps it; a column is the pixel
+    // holding the point.
+    using LD = long double;
+    const LD kx = LD(area.width()) / (LD(v.xMax) - LD(v.xMin));
+    const LD bx = LD(area.left()) - LD(v.xMin) * kx;
+    auto column = [&](double x) { return static_cast<int>(std::floor(LD(x) * kx + bx)); };
+    // The smallest double in column c.
+    auto edgeOf = [&](int c) {
+        double x = v.xMin + (c - area.left()) / double(kx);
+        while (column(x) >= c)
+            x = std::nextafter(x, -kInf);
+        while (column(x) < c)
+            x = std::nextafter(x, kInf);
+        return x;
+    };
+
+    std::vector<double> spikes;
+    for (int c = 8; c <= 88; c += 4) {
+        double x = edgeOf(c);
+        for (int k = 0; k < std::abs(offset); ++k)
+            x = std::nextafter(x, offset < 0 ? -kInf : kInf);
+        spikes.push_back(x);
+    }
+    std::vector<double> xs = spikes;
+    for (int c = 1; c < 99; ++c)
+        for (const double f : {0.25, 0.5, 0.75})
+            xs.push_back(v.xMin + (c + f - area.left()) / double(kx));
+    std::sort(xs.begin(), xs.end());
+    if (xMultiplier < 0)
+        std::reverse(xs.begin(), xs.end());
+    TFastLineSeries s;
+    s.setLinePen(QPen(Qt::red, 0));
+    s.xValues()->setMultiplier(xMultiplier);
+    for (const double x : xs) {
+        const bool spike = std::find(spikes.begin(), spikes.end(), x) != spikes.end();
+        s.addXY(xMultiplier * x, spike ? 0.955 : 0.3);
+    }
+    QImage image(100, 62, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    s.draw(p, v);
+    p.end();
+
+    const int spikeRow = 3; // device y 0.5 + 60 * (1 - 0.955) = 3.2
+    auto topInk = [&image](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return y;
+        return -1;
+    };
+    for (const double x : spikes) {
+        const int c = column(x);
+        const int across = offset < 0 ? c + 1 : c - 1;
+        QVERIFY2(topInk(c) == spikeRow && topInk(across) > spikeRow + 5,
+                 qPrintable(QStringLiteral("spike at %1 (column %2): top rows %3 and %4 across")
+                                .arg(x, 0, 'g', 17)
+                                .arg(c)
+                                .arg(topInk(c))
+                                .arg(topInk(across))));
+    }
+}
+
+// In a shown chart the runs go into the window's backing store, offset by
+// the chart's place in the window and limited to the region repainted.
+void tst_FastLineLod::directRunsInAWidget()
+{
+    QWidget window;
+    window.resize(420, 300);
+    auto *chart = new TChart(&window);
+    chart->setGeometry(17, 23, 380, 250);
+    auto *series = new TFastLineSeries(chart);
+    series->setParentChart(chart);
+    std::vector<double> x;
+    std::vector<double> y;
+    makeCurve(300000, x, y);
+    QVERIFY(series->addXY(x, y));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    auto shown = [&window] {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown().copy(chart->geometry()), before);
+
+    // Other data, but only a part of the chart repainted before the chart
+    // hears of it: the rest must keep the old picture.
+    for (double &v : y)
+        v = -v;
+    series->clear();
+    QVERIFY(series->addXY(x, y));
+    const QRect part(120, 40, 90, 150);
+    chart->repaint(part);
+    const QImage after = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = before;
+    QPainter p(&expected);
+    p.drawImage(part.topLeft(), after.copy(part));
+    p.end();
+    QVERIFY(after != before);
+    QCOMPARE(shown().copy(chart->geometry()), expected);
 }
 
 void tst_FastLineLod::notificationCoalesced()

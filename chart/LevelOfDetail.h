@@ -109,7 +109,14 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
             acc.second = std::max(acc.second, level.hi[k]);
         }
     };
-    // Block k of level l, when it exists, encloses a ragged end.
+    // Block k of level l, when it exists, encloses a ragged end. A ragged
+    // end of blocks is skipped where its enclosing block holds no new
+    // extreme, which costs less than asking: the blocks are few. Points
+    // are many, so for them the caller is asked.
+    auto enclosingWithin = [&](std::size_t l, std::size_t k) {
+        return k < m_levels[l].lo.size() && m_levels[l].lo[k] >= acc.first
+            && m_levels[l].hi[k] <= acc.second;
+    };
     auto enclosingSettled = [&](std::size_t l, std::size_t k) {
         return k < m_levels[l].lo.size() && settled(acc, m_levels[l].lo[k], m_levels[l].hi[k]);
     };
@@ -117,9 +124,9 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
     for (std::size_t l = top; l-- > 0;) {
         const Span inner = spans[l + 1];
         const Span outer = spans[l];
-        if (outer.a < inner.a * kFan && !enclosingSettled(l + 1, inner.a - 1))
+        if (outer.a < inner.a * kFan && !enclosingWithin(l + 1, inner.a - 1))
             scan(l, outer.a, inner.a * kFan);
-        if (inner.b * kFan < outer.b && !enclosingSettled(l + 1, inner.b))
+        if (inner.b * kFan < outer.b && !enclosingWithin(l + 1, inner.b))
             scan(l, inner.b * kFan, outer.b);
     }
     auto take = [&acc](std::pair<double, double> v) {

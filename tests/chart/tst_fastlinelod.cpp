@@ -243,11 +243,21 @@ void tst_FastLineLod::pyramidMinMaxExact()
     QCOMPARE(pyramid.covered(), n / kLeaf * kLeaf);
     QVERIFY(pyramid.bytes() <= n * 16 / 50); // 2 % of the points' 16 bytes
 
+    // Rows a tenth of the value range high, as a caller that only needs the
+    // extremes' rows would have them.
+    auto row = [](double v) { return std::floor(v * 10); };
+    auto sameRows = [&row](std::pair<double, double> found, double lo, double hi) {
+        return row(lo) >= row(found.first) && row(hi) <= row(found.second);
+    };
+    auto never = [](std::pair<double, double>, double, double) { return false; };
     auto check = [&](std::size_t i, std::size_t j) {
         const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
         const auto [l, h]
             = std::minmax_element(y.begin() + std::ptrdiff_t(i), y.begin() + std::ptrdiff_t(j));
-        return lo == *l && hi == *h;
+        const auto exact = pyramid.minMax(y.data(), i, j, never);
+        const auto coarse = pyramid.minMax(y.data(), i, j, sameRows);
+        return lo == *l && hi == *h && exact == std::pair(*l, *h) && row(coarse.first) == row(*l)
+            && row(coarse.second) == row(*h);
     };
     Noise pick;
     for (int k = 0; k < 2000; ++k) {

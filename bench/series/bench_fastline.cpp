@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -185,66 +184,41 @@ void BM_PaintSeries(benchmark::State &state)
         series.draw(painter, v);
 }
 
-/// A paint device that draws nothing: painting on it costs the series'
-/// reduction and the painter's calls, without any rasterising.
-class NullEngine : public QPaintEngine
+fastline::Points pointsOf(const Data &d, const fastline::MinMaxPyramid *pyramid)
 {
-public:
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override { }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
-    {
-        benchmark::DoNotOptimize(points);
-        benchmark::DoNotOptimize(count);
-    }
-    Type type() const override { return User; }
-};
+    fastline::Points points;
+    points.x = d.x.data();
+    points.y = d.y.data();
+    points.count = d.x.size();
+    points.ascending = true;
+    points.pyramid = pyramid;
+    return points;
+}
 
-class NullDevice : public QPaintDevice
+fastline::View viewOf(const PlotView &v)
 {
-public:
-    QPaintEngine *paintEngine() const override { return &m_engine; }
+    fastline::View fv;
+    fv.xMin = v.xMin;
+    fv.xMax = v.xMax;
+    fv.yMin = v.yMin;
+    fv.yMax = v.yMax;
+    return fv;
+}
 
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return kWidth;
-        case PdmHeight:
-            return kHeight;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(m);
-        }
-    }
-
-private:
-    mutable NullEngine m_engine;
-};
-
-// The same frame on a device that draws nothing: what the reduction costs
-// without Qt's stroking of the reduced line.
-void BM_PaintSeriesUnstroked(benchmark::State &state)
+// The whole-range frame with its columns drawn through QPainter instead of
+// written into the image: what the direct writes save.
+void BM_PaintSeriesViaPainter(benchmark::State &state)
 {
     const Data &d = data(count(state));
-    TFastLineSeries series;
-    series.addXY(d.x, d.y);
+    fastline::MinMaxPyramid pyramid;
+    pyramid.extend(d.y.data(), d.y.size());
     const PlotView v = view(d, 1);
-    NullDevice device;
-    QPainter painter(&device);
+    QImage image = makeImage();
+    QPainter painter(&image);
+    const QPen pen(Qt::red);
     for (auto _ : state)
-        series.draw(painter, v);
+        fastline::paint(painter, v.area, pointsOf(d, &pyramid), viewOf(v), pen,
+                        fastline::Rasterise::Painter);
 }
 
 void BM_PaintNaive(benchmark::State &state)
@@ -431,10 +405,12 @@ void BM_LoadVectorsBulk(benchmark::State &state)
 
 /// The pyramid's pixel check on this benchmark's data: every size, the three
 /// views and pen widths 1 and 2 drawn with the pyramid and by reading every
-/// point must give the same image.
-bool pyramidIdentical(const std::vector<std::int64_t> &ns)
+/// point must give the same image. With pen width 1, the columns written
+/// into the image must also be those QPainter draws; \a asPainted says so.
+bool pyramidIdentical(const std::vector<std::int64_t> &ns, bool &asPainted)
 {
     bool same = true;
+    asPainted = true;
     for (const std::int64_t n : ns) {
         const Data &d = data(static_cast<std::size_t>(n));
         fastline::MinMaxPyramid pyramid;
@@ -442,28 +418,24 @@ bool pyramidIdentical(const std::vector<std::int64_t> &ns)
         for (const double zoom : {1.0, 10.0, 1000.0}) {
             const PlotView v = view(d, zoom);
             for (const double width : {1.0, 2.0}) {
-                QImage images[2] = {makeImage(), makeImage()};
-                for (int k = 0; k < 2; ++k) {
-                    fastline::Points points;
-                    points.x = d.x.data();
-                    points.y = d.y.data();
-                    points.count = d.x.size();
-                    points.ascending = true;
-                    points.pyramid = k == 0 ? &pyramid : nullptr;
-                    fastline::View fv;
-                    fv.xMin = v.xMin;
-                    fv.xMax = v.xMax;
-                    fv.yMin = v.yMin;
-                    fv.yMax = v.yMax;
-                    QPainter painter(&images[k]);
-                    QPen pen(Qt::red);
-                    pen.setWidthF(width);
-                    fastline::paint(painter, v.area, points, fv, pen);
-                }
-                if (images[0] != images[1]) {
+                QPen pen(Qt::red);
+                pen.setWidthF(width);
+                auto draw = [&](const fastline::MinMaxPyramid *p, fastline::Rasterise how) {
+                    QImage image = makeImage();
+                    QPainter painter(&image);
+                    fastline::paint(painter, v.area, pointsOf(d, p), viewOf(v), pen, how);
+                    return image;
+                };
+                const QImage image = draw(&pyramid, fastline::Rasterise::Direct);
+                if (image != draw(nullptr, fastline::Rasterise::Direct)) {
                     std::printf("pyramid differs: N=%lld zoom=%g width=%g\n",
                                 static_cast<long long>(n), zoom, width);
                     same = false;
+                }
+                if (width == 1 && image != draw(&pyramid, fastline::Rasterise::Painter)) {
+                    std::printf("direct writes differ from QPainter: N=%lld zoom=%g\n",
+                                static_cast<long long>(n), zoom);
+                    asPainted = false;
                 }
             }
         }
@@ -517,7 +489,7 @@ public:
         std::printf("\nPainting into %dx%d, ms and ratio to one QImage::fill (%.3f ms)\n", kWidth,
                     kHeight, fillMs);
         std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
-                    "zoom 1/10", "zoom 1/1000", "unstroked", "QCustomPlot", "naive AA",
+                    "zoom 1/10", "zoom 1/1000", "via QPainter", "QCustomPlot", "naive AA",
                     "QCP/series");
         for (const auto &[n, t] : m_ms) {
             if (n == 0)
@@ -530,7 +502,7 @@ public:
                         cell(t, "PaintSeries/1", fillMs).c_str(),
                         cell(t, "PaintSeries/10", fillMs).c_str(),
                         cell(t, "PaintSeries/1000", fillMs).c_str(),
-                        cell(t, "PaintSeriesUnstroked", fillMs).c_str(),
+                        cell(t, "PaintSeriesViaPainter", fillMs).c_str(),
                         cell(t, "PaintQCustomPlot", fillMs).c_str(),
                         cell(t, "PaintNaive", fillMs).c_str(), speedup);
         }
@@ -679,7 +651,7 @@ int main(int argc, char **argv)
         for (const std::int64_t zoom : {1, 10, 1000})
             fastest(
                 benchmark::RegisterBenchmark("BM_PaintSeries", BM_PaintSeries)->Args({n, zoom}));
-    each("BM_PaintSeriesUnstroked", BM_PaintSeriesUnstroked, all);
+    each("BM_PaintSeriesViaPainter", BM_PaintSeriesViaPainter, all);
 #if defined(FP_HAVE_QCUSTOMPLOT)
     each("BM_PaintQCustomPlot", BM_PaintQCustomPlot, all);
 #endif
@@ -698,7 +670,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    const bool identical = pyramidIdentical(ns);
+    bool asPainted = false;
+    const bool identical = pyramidIdentical(ns, asPainted);
+    std::printf("direct writes as QPainter draws them: %s\n", asPainted ? "yes" : "no");
     SummaryReporter reporter(identical);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

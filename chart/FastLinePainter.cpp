@@ -332,7 +332,8 @@ private:
     // this runs several times a column.
     int floorClamped(double d) const
     {
-        const double c = std::clamp(d, m_min, m_max);
+        // Written so that NaN, too, lands on a row.
+        const double c = d > m_min ? (d < m_max ? d : m_max) : m_min;
         const auto r = static_cast<int>(c); // towards zero
         return r - (c < r ? 1 : 0);
     }
@@ -516,8 +517,10 @@ public:
                 ++s;
                 continue;
             }
-            // [s, e] has finite y throughout.
+            // [s, e] has finite y throughout, as has the whole stretch
+            // between the breaks around it.
             const std::size_t e = (b != breaksEnd && *b <= last) ? *b - 1 : last;
+            m_finite = {b != breaks ? *(b - 1) + 1 : 0, b != breaksEnd ? *b : m_pts.count};
             while (s < e) {
                 while (c != colorsEnd && c->first <= s)
                     ++c;
@@ -671,7 +674,9 @@ private:
                 const auto [bt, bb] = rows.rows(lo, hi);
                 return bt >= t && bb <= b;
             };
-            range = m_pts.pyramid ? m_pts.pyramid->minMax(y, i, j, settled) : minMax(y + i, n);
+            range = m_pts.pyramid
+                ? m_pts.pyramid->minMax(y, i, j, settled, m_finite.first, m_finite.second)
+                : minMax(y + i, n);
         }
         auto [top, bottom] = m_rows->rows(range.first, range.second);
         const int entry = m_rows->holding(m_rows->device(y[i]));
@@ -721,6 +726,8 @@ private:
     ClippedPolyline m_line;
     RunSink *m_sink = nullptr;
     const RowMap *m_rows = nullptr;
+    // The points around those being drawn whose y are all finite.
+    std::pair<std::size_t, std::size_t> m_finite {0, 0};
     // The column whose run is still open to its right-hand neighbour's share.
     bool m_open = false;
     long long m_col = 0;

@@ -48,14 +48,19 @@ public:
     std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j) const;
 
     /// As minMax, but for a caller that needs the extremes only as far as
-    /// they can still change something. The coarsest blocks are read first;
-    /// a ragged end is then skipped where \a settled(found, lo, hi) says that
-    /// values within the extremes [lo, hi] of a block enclosing it could not
-    /// change what the extremes \a found so far give. The result may then be
-    /// narrower than the true extremes, but never in a way that matters.
+    /// they can still change something. The coarsest blocks are read first,
+    /// then the finer ones at the ends; last, a ragged end of points is
+    /// skipped where \a settled(found, lo, hi) says that values within the
+    /// extremes [lo, hi] of the block enclosing it could not change what the
+    /// extremes \a found so far give. The result may then be narrower than
+    /// the true extremes, but never in a way that matters.
+    ///
+    /// y[finiteFrom, finiteTo) holds [i, j) and is all finite: only blocks
+    /// within it enclose an end, as the extremes of a block with a
+    /// non-finite value say nothing of its other values.
     template<typename Settled>
-    std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j,
-                                     Settled settled) const;
+    std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j, Settled settled,
+                                     std::size_t finiteFrom, std::size_t finiteTo) const;
 
     /// Points covered by the summaries of the first level.
     std::size_t covered() const { return m_levels.empty() ? 0 : m_levels[0].lo.size() * kLeaf; }
@@ -74,7 +79,8 @@ private:
 
 template<typename Settled>
 std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j,
-                                                Settled settled) const
+                                                Settled settled, std::size_t finiteFrom,
+                                                std::size_t finiteTo) const
 {
     if (m_levels.empty() || j - i < 2 * kLeaf)
         return minMax(y, i, j);
@@ -113,12 +119,18 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
     // end of blocks is skipped where its enclosing block holds no new
     // extreme, which costs less than asking: the blocks are few. Points
     // are many, so for them the caller is asked.
+    auto usable = [&](std::size_t l, std::size_t k) {
+        std::size_t points = kLeaf;
+        for (std::size_t up = 0; up < l; ++up)
+            points *= kFan;
+        return k < m_levels[l].lo.size() && k * points >= finiteFrom
+            && (k + 1) * points <= finiteTo;
+    };
     auto enclosingWithin = [&](std::size_t l, std::size_t k) {
-        return k < m_levels[l].lo.size() && m_levels[l].lo[k] >= acc.first
-            && m_levels[l].hi[k] <= acc.second;
+        return usable(l, k) && m_levels[l].lo[k] >= acc.first && m_levels[l].hi[k] <= acc.second;
     };
     auto enclosingSettled = [&](std::size_t l, std::size_t k) {
-        return k < m_levels[l].lo.size() && settled(acc, m_levels[l].lo[k], m_levels[l].hi[k]);
+        return usable(l, k) && settled(acc, m_levels[l].lo[k], m_levels[l].hi[k]);
     };
     scan(top, spans[top].a, spans[top].b);
     for (std::size_t l = top; l-- > 0;) {

@@ -254,8 +254,8 @@ void tst_FastLineLod::pyramidMinMaxExact()
         const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
         const auto [l, h]
             = std::minmax_element(y.begin() + std::ptrdiff_t(i), y.begin() + std::ptrdiff_t(j));
-        const auto exact = pyramid.minMax(y.data(), i, j, never);
-        const auto coarse = pyramid.minMax(y.data(), i, j, sameRows);
+        const auto exact = pyramid.minMax(y.data(), i, j, never, 0, n);
+        const auto coarse = pyramid.minMax(y.data(), i, j, sameRows, 0, n);
         return lo == *l && hi == *h && exact == std::pair(*l, *h) && row(coarse.first) == row(*l)
             && row(coarse.second) == row(*h);
     };
@@ -289,6 +289,37 @@ void tst_FastLineLod::pyramidMinMaxExact()
                 }
             }
         }
+
+    // A block holding a value that is not finite says nothing of its other
+    // values: it never stands for an end of a finite stretch beside it.
+    {
+        std::vector<double> z = y;
+        const std::size_t hole = 5 * big + 37;
+        const std::size_t hole2 = hole + 3 * kLeaf + 5;
+        z[hole] = kInf;
+        z[hole2] = -kInf;
+        fastline::MinMaxPyramid holes;
+        holes.extend(z.data(), n);
+        bool askedAboutHole = false;
+        auto watching = [&](std::pair<double, double> found, double lo, double hi) {
+            askedAboutHole = askedAboutHole || !std::isfinite(lo) || !std::isfinite(hi);
+            return sameRows(found, lo, hi);
+        };
+        const struct
+        {
+            std::size_t i, j, from, to;
+        } stretches[] = {{big + 3, hole, 0, hole},
+                         {hole + 1, hole2, hole + 1, hole2},
+                         {hole2 + 1, 9 * big + 1, hole2 + 1, n}};
+        for (const auto &r : stretches) {
+            const auto got = holes.minMax(z.data(), r.i, r.j, watching, r.from, r.to);
+            const auto [l, h] = std::minmax_element(z.begin() + std::ptrdiff_t(r.i),
+                                                    z.begin() + std::ptrdiff_t(r.j));
+            QVERIFY2(!askedAboutHole, qPrintable(QStringLiteral("[%1, %2)").arg(r.i).arg(r.j)));
+            QCOMPARE(row(got.first), row(*l));
+            QCOMPARE(row(got.second), row(*h));
+        }
+    }
 
     // The extreme moves into a block the pyramid had summarised: forgotten
     // from there on and summarised again, it is found.

@@ -109,11 +109,23 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
     }
     std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
     auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
-        const Level &level = m_levels[l];
-        for (std::size_t k = from; k < to; ++k) {
-            acc.first = std::min(acc.first, level.lo[k]);
-            acc.second = std::max(acc.second, level.hi[k]);
+        const double *lo = m_levels[l].lo.data();
+        const double *hi = m_levels[l].hi.data();
+        // Two chains each way: one would wait on every comparison, and a
+        // frame runs this for every column.
+        double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
+        std::size_t k = from;
+        for (; k + 2 <= to; k += 2) {
+            lo0 = std::min(lo0, lo[k]);
+            lo1 = std::min(lo1, lo[k + 1]);
+            hi0 = std::max(hi0, hi[k]);
+            hi1 = std::max(hi1, hi[k + 1]);
         }
+        if (k < to) {
+            lo0 = std::min(lo0, lo[k]);
+            hi0 = std::max(hi0, hi[k]);
+        }
+        acc = {std::min(lo0, lo1), std::max(hi0, hi1)};
     };
     // Block k of level l, when it exists, encloses a ragged end. A ragged
     // end of blocks is skipped where its enclosing block holds no new

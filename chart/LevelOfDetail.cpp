@@ -21,12 +21,6 @@ template<typename Level> void reserveFor(Level &level, std::size_t n)
     level.hi.reserve(want);
 }
 
-void take(std::pair<double, double> &acc, std::pair<double, double> v)
-{
-    acc.first = std::min(acc.first, v.first);
-    acc.second = std::max(acc.second, v.second);
-}
-
 } // namespace
 
 void MinMaxPyramid::clear()
@@ -85,41 +79,14 @@ void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
 
 std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j) const
 {
-    if (m_levels.empty() || j - i < 2 * kLeaf)
-        return fastline::minMax(y + i, j - i);
-    std::size_t a = (i + kLeaf - 1) / kLeaf;
-    std::size_t b = std::min(j / kLeaf, m_levels[0].lo.size());
-    if (a >= b)
-        return fastline::minMax(y + i, j - i);
-    std::pair<double, double> acc = fastline::minMax(y + a * kLeaf, kLeaf);
-    if (i < a * kLeaf)
-        take(acc, fastline::minMax(y + i, a * kLeaf - i));
-    if (b * kLeaf < j)
-        take(acc, fastline::minMax(y + b * kLeaf, j - b * kLeaf));
+    // Nothing is ever settled, and [i, j) itself is the finite stretch.
+    return minMax(
+        y, i, j, [](std::pair<double, double>, double, double) { return false; }, i, j);
+}
 
-    // Blocks [a, b) of level l remain; climb while the next level has whole
-    // blocks inside them.
-    std::size_t l = 0;
-    auto scan = [&](std::size_t from, std::size_t to) {
-        const Level &level = m_levels[l];
-        for (std::size_t k = from; k < to; ++k) {
-            acc.first = std::min(acc.first, level.lo[k]);
-            acc.second = std::max(acc.second, level.hi[k]);
-        }
-    };
-    while (l + 1 < m_levels.size() && b - a >= 2 * kFan) {
-        const std::size_t up = (a + kFan - 1) / kFan;
-        const std::size_t upEnd = std::min(b / kFan, m_levels[l + 1].lo.size());
-        if (up >= upEnd)
-            break;
-        scan(a, up * kFan);
-        scan(upEnd * kFan, b);
-        a = up;
-        b = upEnd;
-        ++l;
-    }
-    scan(a, b);
-    return acc;
+std::pair<double, double> MinMaxPyramid::points(const double *y, std::size_t i, std::size_t j)
+{
+    return fastline::minMax(y + i, j - i);
 }
 
 std::size_t MinMaxPyramid::bytes() const

@@ -69,6 +69,9 @@ public:
     std::size_t bytes() const;
 
 private:
+    /// The extremes of y[i, j) read from the points themselves.
+    static std::pair<double, double> points(const double *y, std::size_t i, std::size_t j);
+
     struct Level
     {
         std::vector<double> lo;
@@ -83,11 +86,11 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
                                                 std::size_t finiteTo) const
 {
     if (m_levels.empty() || j - i < 2 * kLeaf)
-        return minMax(y, i, j);
+        return points(y, i, j);
     const std::size_t a0 = (i + kLeaf - 1) / kLeaf;
     const std::size_t b0 = std::min(j / kLeaf, m_levels[0].lo.size());
     if (a0 >= b0)
-        return minMax(y, i, j);
+        return points(y, i, j);
 
     // Whole blocks [a, b) of each level, climbing while the next level has
     // whole blocks inside them; what a level leaves at either end is read
@@ -158,9 +161,9 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
         acc.second = std::max(acc.second, v.second);
     };
     if (i < a0 * kLeaf && !enclosingSettled(0, a0 - 1))
-        take(minMax(y, i, a0 * kLeaf));
+        take(points(y, i, a0 * kLeaf));
     if (b0 * kLeaf < j && !enclosingSettled(0, b0))
-        take(minMax(y, b0 * kLeaf, j));
+        take(points(y, b0 * kLeaf, j));
     return acc;
 }
 

@@ -120,9 +120,10 @@ public:
 
     std::vector<std::string> log;
     std::array<Chart, 3> charts {Chart(log, "Chart1"), Chart(log, "Chart2"), Chart(log, "Chart3")};
-    std::array<Label, 3> labels {Label(log, "Label1", "sin(x)"),
-                                 Label(log, "Label2", "sqrt(i)*1/i"),
-                                 Label(log, "Label3", "exp(-1/x)")};
+    // The labels start with their own names, a text no command writes, so
+    // what a command leaves in them is what it wrote.
+    std::array<Label, 3> labels {Label(log, "Label1", "Label1"), Label(log, "Label2", "Label2"),
+                                 Label(log, "Label3", "Label3")};
     std::array<Series, 3> seriesSet {Series(log, "Series1"), Series(log, "Series2"),
                                      Series(log, "Series3")};
     Window form {log};

@@ -97,15 +97,43 @@ private Q_SLOTS:
         QCOMPARE(added.back().x, lastX);
     }
 
+    // Each command writes its own label's exact text and leaves the other two
+    // as they were; the other commands, run after it, do not overwrite it.
+    void labelsKeepTheirText_data()
+    {
+        QTest::addColumn<PlotCommand>("command");
+        QTest::addColumn<int>("label");
+        QTest::newRow("N1") << PlotCommand::N1 << 0;
+        QTest::newRow("N21") << PlotCommand::N21 << 1;
+        QTest::newRow("N31") << PlotCommand::N31 << 2;
+    }
     void labelsKeepTheirText()
     {
+        QFETCH(PlotCommand, command);
+        QFETCH(int, label);
+        const std::array<QString, 3> names {QStringLiteral("Label1"), QStringLiteral("Label2"),
+                                            QStringLiteral("Label3")};
+        const std::array<QString, 3> captions {
+            QStringLiteral("sin(x)"), QStringLiteral("sqrt(i)*1/i"), QStringLiteral("exp(-1/x)")};
+        const auto caption = [](const RecordingForm &form, std::size_t k) {
+            return QString::fromStdString(form.labels.at(k).caption);
+        };
+
         RecordingForm form;
-        const std::array<std::string, 3> before {form.labels[0].caption, form.labels[1].caption,
-                                                 form.labels[2].caption};
-        for (PlotCommand command : {PlotCommand::N1, PlotCommand::N21, PlotCommand::N31})
-            plots::runPlot(form, command);
-        for (std::size_t k = 0; k < before.size(); ++k)
-            QCOMPARE(form.labels.at(k).caption, before.at(k));
+        for (std::size_t k = 0; k < names.size(); ++k)
+            QCOMPARE(caption(form, k), names.at(k));
+        plots::runPlot(form, command);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const bool own = k == static_cast<std::size_t>(label);
+            QCOMPARE(caption(form, k), own ? captions.at(k) : names.at(k));
+        }
+
+        for (PlotCommand other : {PlotCommand::N1, PlotCommand::N21, PlotCommand::N31}) {
+            if (other != command)
+                plots::runPlot(form, other);
+        }
+        for (std::size_t k = 0; k < captions.size(); ++k)
+            QCOMPARE(caption(form, k), captions.at(k));
     }
 
     void repeatingReplacesPoints_data()

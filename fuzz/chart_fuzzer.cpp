@@ -7,6 +7,8 @@
 // one byte (taken modulo the number of operations) followed by its operands;
 // a short input reads as zeros. fuzz/make_seeds.py writes inputs in this form.
 
+#include "ChartFuzzRun.h"
+
 #include "chart/ChartExport.h"
 #include "chart/ChartInteraction.h"
 #include "chart/TChart.h"
@@ -289,12 +291,16 @@ public:
         }
     }
 
+    /// What the input has exercised so far.
+    ChartFuzzRun report() const { return m_report; }
+
     void run(Reader &in)
     {
         int step = 0;
         while (!in.atEnd()) {
             const auto op = static_cast<Op>(in.byte() % static_cast<std::uint8_t>(Op::Count));
             apply(op, in);
+            ++m_report.operations;
             checkQuick();
             checkLayout();
             if (++step % kPaintEvery == 0) {
@@ -598,6 +604,7 @@ private:
 
     void checkQuick() const
     {
+        ++m_report.quickChecks;
         const auto n = static_cast<int>(m_model.points.size());
         check(m_series->count() == n, "count differs from accepted additions", m_series->count(),
               n);
@@ -616,6 +623,7 @@ private:
     /// The chart's geometry and axes.
     void checkLayout() const
     {
+        ++m_report.layoutChecks;
         const QRect plot = m_chart->plotRect();
         check(plot.isEmpty() || m_chart->rect().contains(plot), "plot area outside the chart",
               plot.width(), plot.height());
@@ -674,6 +682,7 @@ private:
 
     void checkFull() const
     {
+        ++m_report.fullChecks;
         checkQuick();
         checkLayout();
         const int n = m_series->count();
@@ -717,6 +726,7 @@ private:
         check(!image.isNull(), "no image for the chart's size", size.width(), size.height());
         image.fill(0);
         m_chart->render(&image);
+        ++m_report.paints;
     }
 
     TChart *m_chart = nullptr;
@@ -728,6 +738,7 @@ private:
     int m_copyOps = 0;
     int m_viewOps = 0;
     Model m_model;
+    mutable ChartFuzzRun m_report; // counted by the const checks too
 };
 
 void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -766,12 +777,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+ChartFuzzRun runChartFuzzInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
-        return 0;
+        return {};
     Reader in(data + 1, size - 1);
     Session session(data[0]);
     session.run(in);
+    ChartFuzzRun report = session.report();
+    report.accepted = true;
+    return report;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    runChartFuzzInput(data, size);
     return 0;
 }

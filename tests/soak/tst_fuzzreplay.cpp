@@ -1,6 +1,10 @@
 // Runs the chart fuzzer's corpus (its seeds and the inputs of fixed
 // findings) through the fuzzer's own operation stream and checks, so every
-// build keeps them passing. A violated check aborts with the fuzzer's message.
+// build keeps them passing. A violated check aborts with the fuzzer's message;
+// an input that exercises next to nothing, or a run whose checks did not
+// follow every operation, fails here.
+
+#include "fuzz/ChartFuzzRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +14,14 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+namespace {
+
+// Fewer operations than this set up too little to test anything; the seeds
+// run nine and more.
+constexpr int kMinOperations = 8;
+
+} // namespace
 
 class FuzzReplayTest : public QObject
 {
@@ -39,8 +50,19 @@ void FuzzReplayTest::replay()
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     const QByteArray input = file.readAll();
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                           static_cast<std::size_t>(input.size()));
+    QVERIFY2(!input.isEmpty(), "an empty input exercises nothing");
+    const ChartFuzzRun run
+        = runChartFuzzInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
+                            static_cast<std::size_t>(input.size()));
+    QVERIFY(run.accepted);
+    QVERIFY2(run.operations >= kMinOperations,
+             qPrintable(QStringLiteral("only %1 operations").arg(run.operations)));
+    // The quick and the layout checks follow every operation, and the whole
+    // series is compared and painted at least once, at the end.
+    QCOMPARE_GE(run.quickChecks, run.operations);
+    QCOMPARE_GE(run.layoutChecks, run.operations);
+    QCOMPARE_GE(run.fullChecks, 1);
+    QCOMPARE_GE(run.paints, 1);
 }
 
 QTEST_MAIN(FuzzReplayTest)

@@ -96,6 +96,46 @@ QMap<QString, QObject *> declaredObjects(QObject *form)
     return objects;
 }
 
+// An element as one line per element, its attributes sorted, its text after
+// its tag and spacing between elements dropped, so two documents that mean the
+// same compare equal and the first line that differs shows where they part.
+void writeCanonical(const QDomElement &element, int depth, QStringList &lines)
+{
+    QStringList attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes << attribute.name() + QLatin1String("=\"") + attribute.value()
+                + QLatin1Char('"');
+    }
+    attributes.sort();
+    QString line = QString(depth, QLatin1Char(' ')) + QLatin1Char('<') + element.tagName();
+    for (const QString &attribute : std::as_const(attributes))
+        line += QLatin1Char(' ') + attribute;
+    line += QLatin1Char('>');
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() && !child.nodeValue().trimmed().isEmpty())
+            line += child.nodeValue();
+    }
+    lines << line;
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        writeCanonical(child, depth + 1, lines);
+}
+
+QStringList canonicalXml(const QString &xml)
+{
+    QDomDocument dom;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!dom.setContent(xml, &error, &line, &column))
+        return {QStringLiteral("not XML: %1 at %2:%3").arg(error).arg(line).arg(column)};
+    QStringList lines;
+    writeCanonical(dom.documentElement(), 0, lines);
+    return lines;
+}
+
 QString valueText(const QVariant &value)
 {
     QString text;
@@ -301,11 +341,15 @@ void TestDesignerPlugin::cleanupTestCase()
 void TestDesignerPlugin::pluginDescribesChart()
 {
     QCOMPARE(m_plugin->name(), QStringLiteral("TChart"));
+    QCOMPARE(m_plugin->group(), QStringLiteral("Charts"));
+    QCOMPARE(m_plugin->toolTip(),
+             QStringLiteral("Chart panel with title, legend, axes and 3-D walls"));
+    QCOMPARE(m_plugin->whatsThis(),
+             QStringLiteral("A bevelled chart panel that draws its line series between a left "
+                            "and a bottom axis, with a title, a legend and an optional 3-D view. "
+                            "Captions and other widgets can be placed inside it."));
     QCOMPARE(m_plugin->includeFile(), QStringLiteral("chart/TChart.h"));
     QVERIFY(m_plugin->isContainer());
-    QVERIFY(!m_plugin->toolTip().isEmpty());
-    QVERIFY(!m_plugin->whatsThis().isEmpty());
-    QVERIFY(!m_plugin->group().isEmpty());
 
     const QIcon icon = m_plugin->icon();
     QVERIFY(!icon.isNull());
@@ -319,17 +363,27 @@ void TestDesignerPlugin::pluginDescribesChart()
         }
     QVERIFY2(red >= 20, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
 
-    // The XML Designer drops on a form names the same class, as a container.
-    QDomDocument dom;
-    QVERIFY(dom.setContent(m_plugin->domXml()));
-    const QDomElement widget = dom.documentElement().firstChildElement(QStringLiteral("widget"));
-    QCOMPARE(widget.attribute(QStringLiteral("class")), m_plugin->name());
-    const QDomElement custom = dom.documentElement()
-                                   .firstChildElement(QStringLiteral("customwidgets"))
-                                   .firstChildElement(QStringLiteral("customwidget"));
-    QCOMPARE(custom.firstChildElement(QStringLiteral("class")).text(), m_plugin->name());
-    QCOMPARE(custom.firstChildElement(QStringLiteral("header")).text(), m_plugin->includeFile());
-    QCOMPARE(custom.firstChildElement(QStringLiteral("container")).text(), QStringLiteral("1"));
+    // What Designer drops on a form: a chart of the component's natural size,
+    // declared as a container widget from the chart's header.
+    const QString expectedXml = QStringLiteral(R"(
+        <ui language="c++">
+          <widget class="TChart" name="Chart">
+            <property name="geometry">
+              <rect><x>0</x><y>0</y><width>400</width><height>250</height></rect>
+            </property>
+          </widget>
+          <customwidgets>
+            <customwidget>
+              <class>TChart</class>
+              <extends>QWidget</extends>
+              <header>chart/TChart.h</header>
+              <container>1</container>
+            </customwidget>
+          </customwidgets>
+        </ui>)");
+    QCOMPARE(canonicalXml(m_plugin->domXml()), canonicalXml(expectedXml));
+    QWidget parent;
+    QCOMPARE(m_plugin->createWidget(&parent)->sizeHint(), QSize(400, 250));
 }
 
 void TestDesignerPlugin::createWidgetGivesChart()

@@ -1,7 +1,8 @@
 // The form's text where none of its font's metric-compatible substitutes is
-// installed. Run with a FONTCONFIG_FILE that holds a small set of fonts, a
-// symbol font among them, and FP_EXPECTED_FAMILY naming the family the text
-// must then be drawn in.
+// installed. Run with a FONTCONFIG_FILE that holds a small set of fonts, with
+// FP_SYMBOL_FAMILY naming a symbol font among them that claims Latin and
+// Cyrillic, FP_GENERIC_FAMILY the family the font configuration gives for
+// sans serif, and FP_EXPECTED_FAMILY the family the text must be drawn in.
 
 #include "window/FormFont.h"
 #include "window/Unit1.h"
@@ -33,6 +34,24 @@ void TestFonts::initTestCase()
     for (const char *family : {"Liberation Sans", "Arimo", "Arial"})
         QVERIFY2(!QFontDatabase::hasFamily(QString::fromLatin1(family)),
                  "the font set must not hold a metric-compatible substitute");
+
+    // A symbol font without Cyrillic would be refused for that alone; this
+    // one has every alphabet the form needs, so only the symbol rule can
+    // keep it out.
+    const QString symbol = qEnvironmentVariable("FP_SYMBOL_FAMILY");
+    QVERIFY2(QFontDatabase::hasFamily(symbol), "FP_SYMBOL_FAMILY must name an installed family");
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(symbol);
+    QVERIFY2(systems.contains(QFontDatabase::Latin) && systems.contains(QFontDatabase::Cyrillic)
+                 && systems.contains(QFontDatabase::Symbol),
+             "the symbol font must be one to Qt and claim Latin and Cyrillic too");
+
+    // What the case is about: which family the generic sans serif gives.
+    QFont generic(QStringLiteral("sans-serif"));
+    generic.setStyleHint(QFont::SansSerif);
+    const QString resolved = QFontInfo(generic).family();
+    const QString wanted = qEnvironmentVariable("FP_GENERIC_FAMILY");
+    QVERIFY2(resolved == wanted || resolved.startsWith(wanted + QLatin1String(" [")),
+             qPrintable(QStringLiteral("sans serif is %1, not %2").arg(resolved, wanted)));
 }
 
 void TestFonts::textHasItsLetters_data()

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian 12 packages that function-plots needs, skipping those
 # already present. Groups: build (compile and run), package (build the Debian
 # package), test (the test suite, including the real-window test under Xvfb

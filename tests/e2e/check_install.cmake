@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a scratch prefix as the README says and checks that
 # exactly the program's files land where a desktop, a software centre and man
 # find them: the program, the desktop entry naming it and its icon, the icon

@@ -24,6 +24,9 @@ test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# The licence checks: reuse (which asks git for the tree's files) and
+# Debian's reader of copyright files.
+test_pkgs+=(reuse git python3-debian)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

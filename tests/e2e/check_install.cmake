@@ -36,7 +36,8 @@ function(entry_value key out)
     set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
-if(NOT text MATCHES "^\\[Desktop Entry\\]\n")
+# Only comments and blank lines may come before the first group.
+if(NOT text MATCHES "^(#[^\n]*\n|\n)*\\[Desktop Entry\\]\n")
     message(FATAL_ERROR "${entry} does not start with [Desktop Entry]")
 endif()
 entry_value(Type type)

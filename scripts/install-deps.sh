@@ -4,9 +4,10 @@
 # SPDX-License-Identifier: MIT
 
 # Installs the Debian 12 packages that function-plots needs, skipping those
-# already present. Groups: build (compile and run), package (build the Debian
-# package), test (the test suite, including the real-window test under Xvfb
-# and the checks of the package), bench (benchmarks and their reference
+# already present. Groups: build (compile and run, and the unit tests of the
+# preset "unit"), package (build the Debian package), test (the whole test
+# suite, including the real-window test under Xvfb, the checks of the package
+# and the licence checks), bench (benchmarks and their reference
 # implementations). With no group given, build is assumed.
 set -euo pipefail
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 #include "chart/TChartWall.h"
 
 TChartWall::TChartWall(const QColor &color, QObject *parent) : QObject(parent), m_color(color)

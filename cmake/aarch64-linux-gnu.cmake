@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Cross-compiling for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu;
 # the results run under qemu-aarch64-static.
 set(CMAKE_SYSTEM_NAME Linux)

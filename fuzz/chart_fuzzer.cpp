@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes one TChart with one TFastLineSeries: the input is a stream of
 // operations (add points, clear, change settings, resize, paint) and after
 // each one the series and chart are checked against a model kept here, so a

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """Writes the seed corpus of chart_fuzzer into fuzz/corpus/.
 
 Each seed is one configuration byte and a list of operations in the format

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Renders the program's SVG icon to the PNG renditions that the program
 // compiles in and the package installs, or checks that the committed ones
 // are still what the SVG gives.

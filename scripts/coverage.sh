@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Prints line and branch coverage of plots/, chart/ and window/ from one run
 # of the whole test suite, built with gcov instrumentation (the coverage
 # preset). A report for reading, not a gate: it passes whatever the figures.

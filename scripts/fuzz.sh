@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Builds the chart fuzzer (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 # libFuzzer coverage in the chart library) in its own build directory and runs
 # it for a bounded time from the seed corpus. Any crash, sanitizer report,

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian 12 packages that function-plots needs, skipping those
-# already present. Groups: build (compile and run), package (build the Debian
-# package), test (the test suite, including the real-window test under Xvfb
-# and the checks of the package), bench (benchmarks and their reference
+# already present. Groups: build (compile and run, and the unit tests of the
+# preset "unit"), package (build the Debian package), test (the whole test
+# suite, including the real-window test under Xvfb, the checks of the package
+# and the licence checks), bench (benchmarks and their reference
 # implementations). With no group given, build is assumed.
 set -euo pipefail
 
@@ -20,6 +25,9 @@ test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# The licence checks: reuse (which asks git for the tree's files) and
+# Debian's reader of copyright files.
+test_pkgs+=(reuse git python3-debian)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

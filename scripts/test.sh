@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Builds and runs the whole test suite from nothing: installs what is
 # missing, then runs the workflow presets: the normal build with warnings as
 # errors (which also builds and checks the Debian package), a bounded fuzz

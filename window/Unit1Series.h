@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The line series of Form1. They are not widgets, so Unit1.ui cannot hold

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Loading and painting one fast-line series of N points into a 1000 x 600
 // image, side by side with references on the same data:
 //   read floor    a plain loop reading every x and y once: no painter can

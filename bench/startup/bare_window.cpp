@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The reference for the start-up benchmark: a bare window of the program's
 // shape (same place and size, the same four-action menu bar, three empty
 // framed labels where the charts sit), so the benchmark can tell what the

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """Start-up benchmark: the program against a bare window of its shape, each
 launched under Xvfb with openbox, run by run in turn.
 

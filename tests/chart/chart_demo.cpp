@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Renders the three stored charts where the window places them, before and
 // after the plot commands, on a light and a dark palette, at pixel ratios 1
 // and 2, into PNG files for the README and for looking at. Not a test: run

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Getting a chart out: pictures compared with what the screen shows, data
 // read back bit for bit, and saves that fail leaving nothing behind.
 

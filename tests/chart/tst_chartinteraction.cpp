@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The chart under the user's hands: real mouse, wheel and key events on an
 // offscreen chart, checked against the axes' own mapping.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The series' level of detail and loading paths: the min/max pyramid must
 // leave every pixel as reading every point leaves it, dense columns written
 // straight into an image must leave every pixel as QPainter draws them,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Qt Designer's side of the chart component: the plugin Designer loads, and
 // Unit1.ui read at run time through it, which must give the very form the
 // program compiles from the same file.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a scratch prefix as the README says and checks that
 # exactly the program's files land where a desktop, a software centre and man
 # find them: the program, the desktop entry naming it and its icon, the icon
@@ -33,7 +36,8 @@ function(entry_value key out)
     set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
-if(NOT text MATCHES "^\\[Desktop Entry\\]\n")
+# Only comments and blank lines may come before the first group.
+if(NOT text MATCHES "^(#[^\n]*\n|\n)*\\[Desktop Entry\\]\n")
     message(FATAL_ERROR "${entry} does not start with [Desktop Entry]")
 endif()
 entry_value(Type type)

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """Forms in the real Qt Designer: starts Xvfb with openbox and opens a copy
 of each form in Designer with the chart plugin on its plugin path; checks by
 pixels that the charts are live (they draw colours only a TChart draws, no

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program as a native Wayland client, under a headless weston with
 the CPU renderer and its own runtime directory: the program starts, the
 compositor shows its window "Form1" with the menu bar and the three charts,

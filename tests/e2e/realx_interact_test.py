@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program's charts under a real pointer and keyboard: Xvfb with
 openbox, input through XTEST. After "График", the wheel over Chart1 changes
 its pixels and Home gives back the identical picture; a right click opens the

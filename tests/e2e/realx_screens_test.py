@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program on screens too small for its stored place: Xvfb with
 openbox at 800x600, and at 3000x1700 with a scale factor of 3 (Xft.dpi 288,
 as a desktop sets it). On each the whole frame, close box included, must lie

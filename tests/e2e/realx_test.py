@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program in a real X server: starts Xvfb with openbox, launches
 the program, clicks its menu items where the menu bar shows them and checks
 by pixels that each red curve lands in the chart it belongs to and nowhere

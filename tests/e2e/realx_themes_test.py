@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program in a real X server under a light and a dark desktop
 theme at scale factors 1, 1.5 and 2: runs the three plot commands from the
 menu bar, saves a screenshot of the whole window for each run and checks

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """A private X display for driving the built program: Xvfb with openbox,
 screen capture through libxcb, pointer and keys through xdotool, the pixel
 helpers the real-window tests and the start-up benchmark share, and what

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """Builds the Debian package with CPack from a configured and built tree and
 checks it as a user's apt would get it: its name, its control fields (the
 Depends dpkg-shlibdeps found, naming the Qt libraries), exactly the files it

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 # cmake -DFP_SOURCE_DIR=... -DFP_CROSS_DIR=... -DFP_TOOLCHAIN=... -DFP_REFERENCE=...
 #       [-DFP_HOST_BOOST_INCLUDE=...] -P CrossCheck.cmake
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Compares the sample sets, bit for bit, with the reference patterns in the
 // file named by its argument; prints each value that differs.
 #include "SampleBits.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Writes the bit patterns of the MPFR reference's 89 sample values to the
 // file named by its argument, for sample_check to compare against.
 #include "MpfrReference.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Runs the chart fuzzer's corpus (its seeds and the inputs of fixed
 // findings) through the fuzzer's own operation stream and checks, so every
 // build keeps them passing. A violated check aborts with the fuzzer's message;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Long runs of the real main window: thousands of plot commands in random
 // order, and many forms built and torn down. Each command must leave every
 // series and chart exactly as the commands define, and neither may cost

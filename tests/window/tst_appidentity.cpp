@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // What the program tells the toolkit and the desktop about itself: name,
 // version, desktop entry, and an icon that loads in every size it ships,
 // carried by the main window, whose caption stays "Form1".

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The form's text where none of its font's metric-compatible substitutes is
 // installed. Run with a FONTCONFIG_FILE that holds a small set of fonts, with
 // FP_SYMBOL_FAMILY naming a symbol font among them that claims Latin and

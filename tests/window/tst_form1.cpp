@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The real main window under the offscreen platform: its stored layout, the
 // menu commands through their actions, the guard around the handlers and
 // what assistive technology is told.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The main window's charts under the user's hands: plot commands after a
 // zoom, what assistive technology hears, focus order and the program's own
 // language in the charts' menus.

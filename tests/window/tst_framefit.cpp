@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // Where the window's frame goes on screens of every size: the arithmetic as a
 // table, and the real form on a screen too small for its stored place.
 

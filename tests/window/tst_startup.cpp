@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The program's start and end: the event loop around the main window, an
 // exception while starting, and the built program without a display.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // A test probe loaded into the built program as a Qt generic plugin
 // (QT_PLUGIN_PATH and QT_QPA_GENERIC_PLUGINS=fpprobe), for window systems the
 // real-window test cannot drive from outside, such as a headless Wayland

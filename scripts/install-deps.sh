@@ -20,6 +20,9 @@ test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# A private session bus for each real-window test, the accessibility bus it
+# activates, and dbus-launch for the start without any bus.
+test_pkgs+=(dbus-daemon at-spi2-core dbus-x11)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

@@ -130,6 +130,10 @@ private:
 
 std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
 {
+    // The form is designed with its menu bar inside; and looking for a
+    // global menu bar would ask the session bus, synchronously, while the
+    // form is being built.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     StartupMessages hold;
     return std::make_unique<QApplication>(argc, argv);
 }

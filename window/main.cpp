@@ -1,4 +1,5 @@
 #include "window/AppIdentity.h"
+#include "window/SessionBus.h"
 #include "window/Startup.h"
 #include "window/Translations.h"
 #include "window/Unit1.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    guardSessionBus();
     std::unique_ptr<QApplication> app;
     try {
         app = createApplication(argc, argv);

@@ -1,0 +1,145 @@
+// An assistive technology in miniature, for the real-window tests: it finds
+// the accessibility bus through the session bus, as screen readers do, and
+//
+//   atspi-probe apps     prints the name of every application registered
+//                        with the AT-SPI registry, one a line;
+//   atspi-probe listen   registers for focus events and prints one line per
+//                        event, "focus PATH NAME" (the object's accessible
+//                        name), after a first line "ready"; it ends when its
+//                        standard input closes.
+//
+// Exit codes: 0 done, 1 no accessibility bus or registry, 2 bad arguments.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+void say(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString accessibleName(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 5000);
+    return reply.isValid() ? reply.value().variant().toString() : QString();
+}
+
+class Listener : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Listener(QDBusConnection bus) : m_bus(std::move(bus)) { }
+
+public Q_SLOTS:
+    void focus(const QDBusMessage &message)
+    {
+        say(QStringLiteral("focus ") + message.path() + u' '
+            + accessibleName(m_bus, message.service(), message.path()));
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2
+        || (args[1] != QLatin1String("apps") && args[1] != QLatin1String("listen"))) {
+        std::fprintf(stderr, "usage: atspi-probe apps|listen\n");
+        return 2;
+    }
+
+    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                            QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
+    const QDBusReply<QString> address = launcher.call(QStringLiteral("GetAddress"));
+    if (!address.isValid()) {
+        std::fprintf(stderr, "atspi-probe: no accessibility bus: %s\n",
+                     address.error().message().toUtf8().constData());
+        return 1;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("a11y"));
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "atspi-probe: cannot connect to %s\n",
+                     address.value().toUtf8().constData());
+        return 1;
+    }
+
+    if (args[1] == QLatin1String("apps")) {
+        QDBusMessage children = QDBusMessage::createMethodCall(
+            kRegistry, kRoot, QStringLiteral("org.a11y.atspi.Accessible"),
+            QStringLiteral("GetChildren"));
+        const QDBusMessage reply = bus.call(children, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            std::fprintf(stderr, "atspi-probe: the registry did not answer: %s\n",
+                         reply.errorMessage().toUtf8().constData());
+            return 1;
+        }
+        // a(so): the bus name and root path of each application.
+        const auto list = reply.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString service;
+            QDBusObjectPath path;
+            list.beginStructure();
+            list >> service >> path;
+            list.endStructure();
+            say(accessibleName(bus, service, path.path()));
+        }
+        list.endArray();
+        return 0;
+    }
+
+    Listener listener(bus);
+    bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"),
+                QStringLiteral("Focus"), &listener, SLOT(focus(QDBusMessage)));
+    // Programs send only the events someone has registered for.
+    QDBusMessage registration
+        = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"),
+                                         kRegistry, QStringLiteral("RegisterEvent"));
+    // The event, the properties to cache with it (none), any application.
+    registration << QStringLiteral("focus:") << QStringList() << QString();
+    const QDBusMessage registered = bus.call(registration, QDBus::Block, 5000);
+    if (registered.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "atspi-probe: cannot register for focus events: %s\n",
+                     registered.errorMessage().toUtf8().constData());
+        return 1;
+    }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    say(QStringLiteral("ready"));
+    return QCoreApplication::exec();
+}
+
+#include "atspi_probe.moc"

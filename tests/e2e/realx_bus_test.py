@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The built program and the session bus, in a real X server (Xvfb with
+openbox): the window must come up promptly whatever the bus does, and
+assistive technology must still reach the program through a good one.
+
+- With the test's own dbus-daemon the program starts as usual; that start
+  is the yardstick.
+- Against a bus that accepts connections and never answers, one that
+  refuses the login, and with no bus address at all, the window is there
+  within 2 s.
+- With no bus address and a home folder nothing can be written to (where
+  dbus-launch would stall for seconds), it starts about as fast as usual.
+- With the accessibility bus running (activated through the good bus, as a
+  desktop does), the program registers with the AT-SPI registry.
+
+Usage: realx_bus_test.py PROGRAM ARTIFACT_DIR   (FP_ATSPI_PROBE names the
+atspi-probe helper)
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
+"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+import xharness as xh  # noqa: E402
+from xharness import Failure, check, log  # noqa: E402
+
+PROMPT = 2.0  # seconds from the spawn to a visible window, whatever the bus
+SLACK = 1.0  # seconds a start without a bus may take beyond the usual one
+
+
+class FakeBus:
+    """A Unix socket that accepts connections and then says nothing
+    ("silent") or rejects every login ("refusing")."""
+
+    def __init__(self, path, mode):
+        self.mode = mode
+        self.held = []
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(64)
+        self.address = f"unix:path={path}"
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            if self.mode == "silent":
+                self.held.append(client)
+                continue
+            try:
+                if client.recv(256):
+                    client.sendall(b"REJECTED EXTERNAL\r\n")
+            except OSError:
+                pass
+            client.close()
+
+    def close(self):
+        self.server.close()
+        for c in self.held:
+            c.close()
+
+
+def start(session, program, artifacts, name, env):
+    """Starts the program and returns (process, seconds to its window)."""
+    began = time.monotonic()
+    proc = xh.launch([program], env, os.path.join(artifacts, f"{name}.log"))
+    try:
+        session.find_window(proc.pid, "Form1", 20)
+    except BaseException:
+        xh.stop_process(proc)
+        raise
+    return proc, time.monotonic() - began
+
+
+def timed_start(session, program, artifacts, name, env):
+    proc, seconds = start(session, program, artifacts, name, env)
+    xh.stop_process(proc)
+    return seconds
+
+
+def bus_runs(session, program, artifacts):
+    usual = min(timed_start(session, program, artifacts, f"usual-{i}", session.env())
+                for i in range(2))
+    log(f"ok: with the session's own bus the window shows after {usual:.2f} s")
+
+    empty_runtime = tempfile.mkdtemp(prefix="fp-rt-")
+    # A home under a plain file: nothing can be created there, not even by root.
+    blocker = os.path.join(session.tmp, "not-a-folder")
+    with open(blocker, "w"):
+        pass
+    unwritable_home = os.path.join(blocker, "home")
+    silent = FakeBus(os.path.join(session.tmp, "silent-bus"), "silent")
+    refusing = FakeBus(os.path.join(session.tmp, "refusing-bus"), "refusing")
+    try:
+        # First, while no bus has been launched for this display: once
+        # dbus-launch has started one, every later start finds it.
+        env = session.env(DBUS_SESSION_BUS_ADDRESS=None, XDG_RUNTIME_DIR=empty_runtime,
+                          HOME=unwritable_home)
+        seconds = timed_start(session, program, artifacts, "unwritable-home", env)
+        check(seconds <= min(PROMPT, usual + SLACK),
+              f"with no bus address and a home folder that cannot be written the window took "
+              f"{seconds:.2f} s against {usual:.2f} s as usual")
+        log(f"ok: with no bus address and a home folder that cannot be written the window "
+            f"shows after {seconds:.2f} s ({usual:.2f} s as usual)")
+
+        cases = (
+            ("silent", "a bus that never answers",
+             session.env(DBUS_SESSION_BUS_ADDRESS=silent.address)),
+            ("refusing", "a bus that refuses the login",
+             session.env(DBUS_SESSION_BUS_ADDRESS=refusing.address)),
+            ("missing", "no bus address",
+             session.env(DBUS_SESSION_BUS_ADDRESS=None, XDG_RUNTIME_DIR=empty_runtime,
+                         HOME=session.tmp)),
+        )
+        for name, what, env in cases:
+            seconds = timed_start(session, program, artifacts, name, env)
+            check(seconds <= PROMPT,
+                  f"with {what} the window took {seconds:.2f} s, more than {PROMPT} s")
+            log(f"ok: with {what} the window shows after {seconds:.2f} s")
+    finally:
+        silent.close()
+        refusing.close()
+        shutil.rmtree(empty_runtime, ignore_errors=True)
+
+
+def probe(session, *args, **kwargs):
+    helper = os.environ.get("FP_ATSPI_PROBE")
+    if not helper or not os.access(helper, os.X_OK):
+        raise xh.HarnessError("FP_ATSPI_PROBE does not name the atspi-probe helper")
+    return subprocess.Popen([helper, *args], env=session.env(HOME=session.tmp),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=xh.die_with_parent,
+                            **kwargs)
+
+
+def registered_apps(session):
+    p = probe(session, "apps")
+    out, err = p.communicate(timeout=30)
+    if p.returncode != 0:
+        raise xh.HarnessError(f"atspi-probe apps failed ({p.returncode}): {err.strip()}")
+    return out.splitlines()
+
+
+def accessibility_run(session, program, artifacts):
+    # Start the accessibility bus and switch it on, as a desktop does for a
+    # screen reader; the program must find it through the session bus.
+    session.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                 "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"])
+    before = registered_apps(session)
+    proc, seconds = start(session, program, artifacts, "accessible",
+                          session.env(HOME=session.tmp))
+    try:
+        xh.wait_until(lambda: "function-plots" in registered_apps(session), 30, 0.2,
+                      "the program to register with the AT-SPI registry")
+        log(f"ok: the window shows after {seconds:.2f} s and the program registers with the "
+            f"AT-SPI registry (applications: {before} before, "
+            f"{registered_apps(session)} after)")
+
+    finally:
+        xh.stop_process(proc)
+
+
+def main(argv):
+    def body(program, artifacts):
+        with xh.XSession(artifacts) as session:
+            log(f"ok: Xvfb on {session.display} with openbox and a bus of its own")
+            bus_runs(session, program, artifacts)
+            accessibility_run(session, program, artifacts)
+    return xh.x_script(argv, __doc__, body)
+
+
+if __name__ == "__main__":
+    xh.exit_on_signals()
+    sys.exit(main(sys.argv))

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QMenuBar;
+class QStyleOptionMenuItem;
+
+/// A menu bar's style that always shows which item is selected. The menu bar
+/// asks its style to draw the item under the pointer, or the one reached
+/// with Alt and the arrow keys, as selected; Fusion shows that only while
+/// the item's menu is open, so an item that is a plain command never looks
+/// any different. This keeps the base style's own look for a selected item
+/// where it has one, else takes its look of an open item, and where that
+/// looks like the rest too, paints the palette's highlight behind the text.
+class MenuBarSelectionStyle final : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    /// Takes ownership of \a base (nullptr: the desktop's style).
+    explicit MenuBarSelectionStyle(QStyle *base = nullptr);
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+
+private:
+    enum class Look { Unknown, Own, Open, Highlight };
+    Look lookOf(const QStyleOptionMenuItem &selected, const QWidget *widget) const;
+
+    mutable Look m_look = Look::Unknown;
+};
+
+/// Makes a menu bar of plain commands show its selection on every style
+/// (MenuBarSelectionStyle over the application's style).
+void showCommandSelection(QMenuBar &bar);

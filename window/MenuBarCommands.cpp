@@ -1,13 +1,74 @@
 #include "window/MenuBarCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace {
+
+/// Clicks on plain commands, without the menu bar's own press and release
+/// handling: each of those makes the item current again, and the menu bar
+/// announces the current item as focused every time, although the pointer
+/// resting on it has already done so. A press and release over commands
+/// runs the command under the release, as the menu bar would.
+class CommandClicks final : public QObject
+{
+public:
+    explicit CommandClicks(QMenuBar &bar) : QObject(&bar), m_bar(&bar) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_bar)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !commandAt(mouse->position().toPoint())
+                || menuOpen())
+                return false;
+            m_pressed = true;
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !m_pressed)
+                return false;
+            m_pressed = false;
+            if (QAction *command = commandAt(mouse->position().toPoint()))
+                command->trigger();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QAction *commandAt(QPoint pos) const
+    {
+        QAction *action = m_bar->actionAt(pos);
+        if (!action || action->menu() || action->isSeparator() || !action->isEnabled()
+            || !action->isVisible())
+            return nullptr;
+        return action;
+    }
+
+    bool menuOpen() const
+    {
+        const QAction *active = m_bar->activeAction();
+        return active && active->menu() && active->menu()->isVisible();
+    }
+
+    QMenuBar *m_bar;
+    bool m_pressed = false;
+};
 
 QImage drawn(const QStyle &style, QStyleOptionMenuItem option, const QWidget *widget)
 {
@@ -87,4 +148,5 @@ void showCommandSelection(QMenuBar &bar)
     auto *style = new MenuBarSelectionStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(&bar);
     bar.setStyle(style);
+    bar.installEventFilter(new CommandClicks(bar));
 }

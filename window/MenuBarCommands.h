@@ -31,5 +31,8 @@ private:
 };
 
 /// Makes a menu bar of plain commands show its selection on every style
-/// (MenuBarSelectionStyle over the application's style).
+/// (MenuBarSelectionStyle over the application's style), and lets a click on
+/// a command tell assistive technology once that the item has the focus, as
+/// the pointer arrives: the menu bar would announce the same item again on
+/// the press and on the release. Items with submenus behave as before.
 void showCommandSelection(QMenuBar &bar);

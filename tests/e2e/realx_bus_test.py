@@ -11,7 +11,8 @@ assistive technology must still reach the program through a good one.
 - With no bus address and a home folder nothing can be written to (where
   dbus-launch would stall for seconds), it starts about as fast as usual.
 - With the accessibility bus running (activated through the good bus, as a
-  desktop does), the program registers with the AT-SPI registry.
+  desktop does), the program registers with the AT-SPI registry, and a
+  click on a menu caption gives exactly one focus event for that item.
 
 Usage: realx_bus_test.py PROGRAM ARTIFACT_DIR   (FP_ATSPI_PROBE names the
 atspi-probe helper)
@@ -28,6 +29,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
+import realx_test as rx  # noqa: E402
 import xharness as xh  # noqa: E402
 from xharness import Failure, check, log  # noqa: E402
 
@@ -160,6 +162,7 @@ def accessibility_run(session, program, artifacts):
     before = registered_apps(session)
     proc, seconds = start(session, program, artifacts, "accessible",
                           session.env(HOME=session.tmp))
+    listener = None
     try:
         xh.wait_until(lambda: "function-plots" in registered_apps(session), 30, 0.2,
                       "the program to register with the AT-SPI registry")
@@ -167,7 +170,36 @@ def accessibility_run(session, program, artifacts):
             f"AT-SPI registry (applications: {before} before, "
             f"{registered_apps(session)} after)")
 
+        win = rx.Window(session, proc, artifacts, "accessible")
+        _, content = win.capture("start")
+        charts, targets = rx.find_layout(content)
+        listener = probe(session, "listen")
+        ready = listener.stdout.readline().strip()
+        check(ready == "ready", f"atspi-probe listen did not get ready: {ready!r} "
+              f"{listener.stderr.read() if listener.poll() is not None else ''}")
+        events = []
+        threading.Thread(target=lambda: events.extend(iter(listener.stdout.readline, "")),
+                         daemon=True).start()
+        caption = "График 2"
+        x, y = targets[caption]
+        # Onto the caption, rest, then click: as a person does.
+        session.move_pointer(win.client[0] + x, win.client[1] + y)
+        time.sleep(0.5)
+        session.run(["xdotool", "click", "1"])
+        win.wait_for_red(charts[rx.SHOWN_IN[caption]], rx.CURVE_MIN)
+        time.sleep(1.0)  # for any late event
+        on_item = [e for e in events if e.rstrip("\n").endswith(" " + caption)]
+        with open(os.path.join(artifacts, "focus-events.log"), "w") as f:
+            f.writelines(events)
+        check(len(on_item) == 1,
+              f'pointing at "{caption}" and clicking it gave {len(on_item)} focus events for '
+              f"the item, expected 1 (focus-events.log)")
+        log(f'ok: pointing at "{caption}" and clicking it gives one focus event for the item '
+            f"({len(events)} focus events in all)")
     finally:
+        if listener:
+            listener.stdin.close()
+            xh.stop_process(listener)
         xh.stop_process(proc)
 
 

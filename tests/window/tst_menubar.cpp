@@ -1,7 +1,8 @@
 // The form's menu bar of four plain commands under pointer and keyboard, on
 // Qt's own styles and on one that draws no selection at all: the item the
 // pointer rests on, or the one reached with Alt and the arrows, looks
-// different and only that one; Enter runs it.
+// different and only that one; Enter runs it; and a click announces its
+// item once, when the pointer arrives.
 
 #include "chart/TChart.h"
 #include "window/MenuBarCommands.h"
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void selectionShows_data();
     void selectionShows();
     void highlightWhereTheStyleShowsNone();
+    void clickAnnouncesItemOnce();
+    void pressOnOneReleaseOnAnother();
 
 private:
     void showForm();
@@ -178,6 +181,44 @@ void TestMenuBar::highlightWhereTheStyleShowsNone()
     const QRect item = plain->actionGeometry(first);
     QCOMPARE(hovered.pixelColor(item.topLeft() + QPoint(1, 1)),
              plain->palette().color(QPalette::Highlight));
+}
+
+void TestMenuBar::clickAnnouncesItemOnce()
+{
+    showForm();
+    // The menu bar announces an item as focused whenever it becomes
+    // current, by way of its hovered() signal.
+    QSignalSpy announced(bar, &QMenuBar::hovered);
+    QSignalSpy ran(form->N21, &QAction::triggered);
+    moveTo(bar, centre(bar, form->N21));
+    QCOMPARE(announced.count(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar, form->N21));
+    QCOMPARE(ran.count(), 1);
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<QAction *>(), form->N21);
+    // A second click on the same item runs it again, and says nothing new.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar, form->N21));
+    QCOMPARE(ran.count(), 2);
+    QCOMPARE(announced.count(), 1);
+}
+
+void TestMenuBar::pressOnOneReleaseOnAnother()
+{
+    showForm();
+    QSignalSpy pressedOn(form->N21, &QAction::triggered);
+    QSignalSpy releasedOn(form->N31, &QAction::triggered);
+    moveTo(bar, centre(bar, form->N21));
+    QTest::mousePress(bar, Qt::LeftButton, {}, centre(bar, form->N21));
+    moveTo(bar, centre(bar, form->N31));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, centre(bar, form->N31));
+    // As on any menu bar, the item under the release runs.
+    QCOMPARE(pressedOn.count(), 0);
+    QCOMPARE(releasedOn.count(), 1);
+    // A press on a command and a release off the items runs nothing.
+    QTest::mousePress(bar, Qt::LeftButton, {}, centre(bar, form->N21));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+    QCOMPARE(pressedOn.count(), 0);
+    QCOMPARE(releasedOn.count(), 1);
 }
 
 QTEST_MAIN(TestMenuBar)

@@ -1,4 +1,5 @@
 #include "window/AppIdentity.h"
+#include "window/FileDialogFormats.h"
 #include "window/SessionBus.h"
 #include "window/Startup.h"
 #include "window/Translations.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     try {
         app = createApplication(argc, argv);
         installTranslations(*app);
+        formatFileDialogsInDefaultLocale(*app);
     } catch (...) {
         printError(currentExceptionMessage());
         return 1;

@@ -1,4 +1,5 @@
 #include "window/AppIdentity.h"
+#include "window/DialogTitles.h"
 #include "window/FileDialogFormats.h"
 #include "window/SessionBus.h"
 #include "window/Startup.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     try {
         app = createApplication(argc, argv);
         installTranslations(*app);
+        keepDialogTitlesWhole(*app);
         formatFileDialogsInDefaultLocale(*app);
     } catch (...) {
         printError(currentExceptionMessage());

@@ -5,6 +5,7 @@
 #include "chart/ChartAccessible.h"
 #include "chart/ChartInteraction.h"
 #include "chart/TChart.h"
+#include "window/DialogTitles.h"
 #include "window/ErrorReporter.h"
 #include "window/FileDialogFormats.h"
 #include "window/Translations.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void accessibleTextsAreRussian();
     void programTextsAreRussian();
     void chartPicturesStayTheSame();
+    void messageBoxTitleFits();
     void fileDetailsInRussian();
     void desktopLanguage_data();
     void desktopLanguage();
@@ -84,6 +86,7 @@ void TestLanguage::initTestCase()
     chartBefore = picture(form->Chart1);
 
     installTranslations(*qApp);
+    keepDialogTitlesWhole(*qApp);
     formatFileDialogsInDefaultLocale(*qApp);
     QCoreApplication::processEvents(); // the language change reaches the widgets
 }
@@ -189,6 +192,28 @@ void TestLanguage::chartPicturesStayTheSame()
     // Axis labels carry decimal points, which a Russian locale would write
     // as commas: the picture must not change with the language.
     QCOMPARE(picture(form->Chart1), chartBefore);
+}
+
+void TestLanguage::messageBoxTitleFits()
+{
+    // The file dialog's question about a short file name under its long title.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Сохранить изображение"),
+                    QStringLiteral("a.png уже существует.\nЗаменить его?"),
+                    QMessageBox::Yes | QMessageBox::No, form.get());
+    box.show();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+    // Room for the title, and for an icon and three buttons on a title bar
+    // as high as the title's text at least, with some space around them.
+    const int room = title + 5 * QFontMetrics(bold).height();
+    QVERIFY2(
+        box.width() >= room,
+        qPrintable(QStringLiteral("%1 px wide for a title of %2 px").arg(box.width()).arg(title)));
+    // Again after the box lays itself out anew.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&box, &change);
+    QVERIFY(box.width() >= room);
 }
 
 void TestLanguage::fileDetailsInRussian()

@@ -3,6 +3,9 @@
 //
 //   atspi-probe apps     prints the name of every application registered
 //                        with the AT-SPI registry, one a line;
+//   atspi-probe tree APP prints the role and name of every accessible object
+//                        of the registered application APP, one a line
+//                        ("push button|Отмена"), depth first;
 //   atspi-probe listen   registers for focus events and prints one line per
 //                        event, "focus PATH NAME" (the object's accessible
 //                        name), after a first line "ready"; it ends when its
@@ -45,6 +48,54 @@ QString accessibleName(const QDBusConnection &bus, const QString &service, const
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
 
+struct Reference
+{
+    QString service;
+    QString path;
+};
+
+QList<Reference> childrenOf(const QDBusConnection &bus, const Reference &of)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(of.service, of.path,
+                                                       QStringLiteral("org.a11y.atspi.Accessible"),
+                                                       QStringLiteral("GetChildren"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    QList<Reference> children;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return children;
+    // a(so): the bus name and path of each child.
+    const auto list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> service >> path;
+        list.endStructure();
+        children.append({service, path.path()});
+    }
+    list.endArray();
+    return children;
+}
+
+QString roleName(const QDBusConnection &bus, const Reference &of)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(of.service, of.path,
+                                                       QStringLiteral("org.a11y.atspi.Accessible"),
+                                                       QStringLiteral("GetRoleName"));
+    const QDBusReply<QString> reply = bus.call(call, QDBus::Block, 5000);
+    return reply.isValid() ? reply.value() : QString();
+}
+
+void printTree(const QDBusConnection &bus, const Reference &node, int depth)
+{
+    if (depth > 40)
+        return;
+    say(roleName(bus, node) + u'|' + accessibleName(bus, node.service, node.path));
+    for (const Reference &child : childrenOf(bus, node))
+        printTree(bus, child, depth + 1);
+}
+
 class Listener : public QObject
 {
     Q_OBJECT
@@ -69,9 +120,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2
-        || (args[1] != QLatin1String("apps") && args[1] != QLatin1String("listen"))) {
-        std::fprintf(stderr, "usage: atspi-probe apps|listen\n");
+    const bool tree = args.size() == 3 && args[1] == QLatin1String("tree");
+    if (!tree
+        && (args.size() != 2
+            || (args[1] != QLatin1String("apps") && args[1] != QLatin1String("listen")))) {
+        std::fprintf(stderr, "usage: atspi-probe apps|tree APP|listen\n");
         return 2;
     }
 
@@ -90,28 +143,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (args[1] == QLatin1String("apps")) {
-        QDBusMessage children = QDBusMessage::createMethodCall(
-            kRegistry, kRoot, QStringLiteral("org.a11y.atspi.Accessible"),
-            QStringLiteral("GetChildren"));
-        const QDBusMessage reply = bus.call(children, QDBus::Block, 5000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            std::fprintf(stderr, "atspi-probe: the registry did not answer: %s\n",
-                         reply.errorMessage().toUtf8().constData());
-            return 1;
+    if (args[1] != QLatin1String("listen")) {
+        const Reference registry {kRegistry, kRoot};
+        const QList<Reference> apps = childrenOf(bus, registry);
+        for (const Reference &application : apps) {
+            const QString name = accessibleName(bus, application.service, application.path);
+            if (!tree)
+                say(name);
+            else if (name == args[2])
+                printTree(bus, application, 0);
         }
-        // a(so): the bus name and root path of each application.
-        const auto list = reply.arguments().first().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString service;
-            QDBusObjectPath path;
-            list.beginStructure();
-            list >> service >> path;
-            list.endStructure();
-            say(accessibleName(bus, service, path.path()));
-        }
-        list.endArray();
         return 0;
     }
 

@@ -22,7 +22,6 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
@@ -135,45 +134,24 @@ def bus_runs(session, program, artifacts):
         shutil.rmtree(empty_runtime, ignore_errors=True)
 
 
-def probe(session, *args, **kwargs):
-    helper = os.environ.get("FP_ATSPI_PROBE")
-    if not helper or not os.access(helper, os.X_OK):
-        raise xh.HarnessError("FP_ATSPI_PROBE does not name the atspi-probe helper")
-    return subprocess.Popen([helper, *args], env=session.env(HOME=session.tmp),
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, preexec_fn=xh.die_with_parent,
-                            **kwargs)
-
-
-def registered_apps(session):
-    p = probe(session, "apps")
-    out, err = p.communicate(timeout=30)
-    if p.returncode != 0:
-        raise xh.HarnessError(f"atspi-probe apps failed ({p.returncode}): {err.strip()}")
-    return out.splitlines()
-
-
 def accessibility_run(session, program, artifacts):
-    # Start the accessibility bus and switch it on, as a desktop does for a
-    # screen reader; the program must find it through the session bus.
-    session.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                 "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                 "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"])
-    before = registered_apps(session)
+    # The program must find the accessibility bus through the session bus.
+    xh.enable_accessibility(session)
+    before = xh.atspi_lines(session, "apps")
     proc, seconds = start(session, program, artifacts, "accessible",
                           session.env(HOME=session.tmp))
     listener = None
     try:
-        xh.wait_until(lambda: "function-plots" in registered_apps(session), 30, 0.2,
+        xh.wait_until(lambda: "function-plots" in xh.atspi_lines(session, "apps"), 30, 0.2,
                       "the program to register with the AT-SPI registry")
         log(f"ok: the window shows after {seconds:.2f} s and the program registers with the "
             f"AT-SPI registry (applications: {before} before, "
-            f"{registered_apps(session)} after)")
+            f"{xh.atspi_lines(session, 'apps')} after)")
 
         win = rx.Window(session, proc, artifacts, "accessible")
         _, content = win.capture("start")
         charts, targets = rx.find_layout(content)
-        listener = probe(session, "listen")
+        listener = xh.atspi_probe(session, "listen")
         ready = listener.stdout.readline().strip()
         check(ready == "ready", f"atspi-probe listen did not get ready: {ready!r} "
               f"{listener.stderr.read() if listener.poll() is not None else ''}")

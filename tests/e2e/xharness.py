@@ -694,6 +694,42 @@ class XSession:
         return last
 
 
+# --- Accessibility --------------------------------------------------------------
+
+
+def enable_accessibility(session):
+    """Starts the session's accessibility bus and switches it on, as a desktop
+    does for a screen reader."""
+    session.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                 "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"])
+
+
+def atspi_probe(session, *args):
+    """Starts the atspi-probe helper (named by FP_ATSPI_PROBE) on the
+    session's bus, with pipes to and from it."""
+    helper = os.environ.get("FP_ATSPI_PROBE")
+    if not helper or not os.access(helper, os.X_OK):
+        raise HarnessError("FP_ATSPI_PROBE does not name the atspi-probe helper")
+    return subprocess.Popen([helper, *args], env=session.env(HOME=session.tmp),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+
+
+def atspi_lines(session, *args):
+    """What atspi-probe prints for a query (apps, tree APP), line by line."""
+    p = atspi_probe(session, *args)
+    try:
+        out, err = p.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        stop_process(p)
+        raise HarnessError(f"atspi-probe {' '.join(args)} hung") from None
+    if p.returncode != 0:
+        raise HarnessError(f"atspi-probe {' '.join(args)} failed ({p.returncode}): "
+                           f"{err.strip()}")
+    return out.splitlines()
+
+
 # --- What the window shows ---------------------------------------------------
 
 

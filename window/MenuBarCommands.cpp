@@ -1,12 +1,10 @@
 #include "window/MenuBarCommands.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace {
@@ -143,10 +141,7 @@ void MenuBarSelectionStyle::drawControl(ControlElement element, const QStyleOpti
     }
 }
 
-void showCommandSelection(QMenuBar &bar)
+void announceCommandsOnce(QMenuBar &bar)
 {
-    auto *style = new MenuBarSelectionStyle(QStyleFactory::create(QApplication::style()->name()));
-    style->setParent(&bar);
-    bar.setStyle(style);
     bar.installEventFilter(new CommandClicks(bar));
 }

@@ -12,12 +12,15 @@ class QStyleOptionMenuItem;
 /// any different. This keeps the base style's own look for a selected item
 /// where it has one, else takes its look of an open item, and where that
 /// looks like the rest too, paints the palette's highlight behind the text.
+/// The program makes it the application's style, over the one the desktop
+/// or the command line chooses, before any widget exists.
 class MenuBarSelectionStyle final : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    /// Takes ownership of \a base (nullptr: the desktop's style).
+    /// Takes ownership of \a base (nullptr: the style the application would
+    /// otherwise have, which honours -style and QT_STYLE_OVERRIDE).
     explicit MenuBarSelectionStyle(QStyle *base = nullptr);
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -30,9 +33,8 @@ private:
     mutable Look m_look = Look::Unknown;
 };
 
-/// Makes a menu bar of plain commands show its selection on every style
-/// (MenuBarSelectionStyle over the application's style), and lets a click on
-/// a command tell assistive technology once that the item has the focus, as
-/// the pointer arrives: the menu bar would announce the same item again on
-/// the press and on the release. Items with submenus behave as before.
-void showCommandSelection(QMenuBar &bar);
+/// Lets a click on a menu bar's plain command tell assistive technology once
+/// that the item has the focus, as the pointer arrives: the menu bar would
+/// announce the same item again on the press and on the release. Items with
+/// submenus behave as before.
+void announceCommandsOnce(QMenuBar &bar);

@@ -1,5 +1,7 @@
 #include "window/Startup.h"
 
+#include "window/MenuBarCommands.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
@@ -178,7 +180,10 @@ std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
     // form is being built.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     StartupMessages hold;
-    return std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // Before the first widget, so that none is polished twice.
+    QApplication::setStyle(new MenuBarSelectionStyle);
+    return app;
 }
 
 int runMainWindow(const FormFactory &createForm, const ErrorReporter &report)

@@ -28,7 +28,8 @@ struct StartupMessage
 QString displayFailureReason(const QList<StartupMessage> &messages, const QString &fatal,
                              const QString &display);
 
-/// Creates the application object. Where no display can be opened the
+/// Creates the application object, with the menu bar kept in the window and
+/// drawn in MenuBarSelectionStyle. Where no display can be opened the
 /// toolkit would abort; instead this prints one line on stderr and ends the
 /// process with exit code 1.
 std::unique_ptr<QApplication> createApplication(int &argc, char **argv);

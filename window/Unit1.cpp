@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Label1 = ui.Label1;
     Label2 = ui.Label2;
     Label3 = ui.Label3;
-    showCommandSelection(*MainMenu1);
+    announceCommandsOnce(*MainMenu1);
 
     for (const SeriesLayout &layout : kUnit1Series) {
         auto *series = new TFastLineSeries(this);

@@ -92,7 +92,9 @@ private:
 
 void TestMenuBar::init()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // As the program sets it up.
+    QApplication::setStyle(
+        new MenuBarSelectionStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
 void TestMenuBar::cleanup()
@@ -123,7 +125,7 @@ void TestMenuBar::selectionShows_data()
 void TestMenuBar::selectionShows()
 {
     QFETCH(QString, style);
-    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setStyle(new MenuBarSelectionStyle(QStyleFactory::create(style)));
     showForm();
     const QImage rest = picture(bar);
 

@@ -313,24 +313,25 @@ BusAnswer handshake(int fd, Clock::time_point deadline)
         static constexpr char digits[] = "0123456789abcdef";
         hex += {digits[(c >> 4) & 0xF], digits[c & 0xF]};
     }
-    const std::string auth = std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
-    if (const Step s = sendAll(fd, auth, deadline); s != Step::Done)
+    // All at once, as sd-bus does: the bus reads BEGIN and Hello after it
+    // has said OK, so the probe waits for one round trip, not two.
+    const std::string request
+        = std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\nBEGIN\r\n" + helloMessage();
+    if (const Step s = sendAll(fd, request, deadline); s != Step::Done)
         return verdict(s);
-    std::string line;
+    std::string answer;
     const auto haveLine = [](const std::string &b) { return b.find("\r\n") != std::string::npos; };
-    if (const Step s = receive(fd, line, haveLine, deadline); s != Step::Done)
+    if (const Step s = receive(fd, answer, haveLine, deadline); s != Step::Done)
         return verdict(s);
-    if (line.rfind("OK ", 0) != 0)
+    if (answer.rfind("OK ", 0) != 0)
         return BusAnswer::Refuses; // REJECTED, ERROR or nonsense: libdbus gives up as quickly
-    if (const Step s = sendAll(fd, "BEGIN\r\n" + helloMessage(), deadline); s != Step::Done)
-        return verdict(s);
-    std::string reply;
-    const auto haveType = [](const std::string &b) { return b.size() >= 2; };
-    if (const Step s = receive(fd, reply, haveType, deadline); s != Step::Done)
+    const std::size_t message = answer.find("\r\n") + 2;
+    const auto haveType = [message](const std::string &b) { return b.size() >= message + 2; };
+    if (const Step s = receive(fd, answer, haveType, deadline); s != Step::Done)
         return verdict(s);
     // A method return is the bus's welcome; an error or anything else means
     // it will not have us.
-    return reply[1] == 2 ? BusAnswer::Answers : BusAnswer::Refuses;
+    return answer[message + 1] == 2 ? BusAnswer::Answers : BusAnswer::Refuses;
 }
 
 bool isSocket(const std::string &path)

@@ -77,7 +77,15 @@
         <translation>нет точек</translation>
     </message>
     <message numerus="yes">
-        <source>%n point(s)</source>
+        <source>%n point</source>
+        <translation>
+            <numerusform>%n точка</numerusform>
+            <numerusform>%n точки</numerusform>
+            <numerusform>%n точек</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n points</source>
         <translation>
             <numerusform>%n точка</numerusform>
             <numerusform>%n точки</numerusform>

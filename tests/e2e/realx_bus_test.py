@@ -6,8 +6,8 @@ assistive technology must still reach the program through a good one.
 - With the test's own dbus-daemon the program starts as usual; that start
   is the yardstick.
 - Against a bus that accepts connections and never answers, one that
-  refuses the login, and with no bus address at all, the window is there
-  within 2 s.
+  refuses the login, one that answers after 3 s, and with no bus address at
+  all, the window is there within 2 s.
 - With no bus address and a home folder nothing can be written to (where
   dbus-launch would stall for seconds), it starts about as fast as usual.
 - With the accessibility bus running (activated through the good bus, as a
@@ -71,6 +71,51 @@ class FakeBus:
             c.close()
 
 
+class SlowBus:
+    """A Unix socket in front of a real bus that passes everything on, but
+    holds each of the bus's answers back for `delay` seconds."""
+
+    def __init__(self, path, target, delay):
+        self.target, self.delay = target, delay
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(64)
+        self.address = f"unix:path={path}"
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            bus.connect(self.target)
+            threading.Thread(target=self.pump, args=(client, bus, 0), daemon=True).start()
+            threading.Thread(target=self.pump, args=(bus, client, self.delay),
+                             daemon=True).start()
+
+    @staticmethod
+    def pump(source, sink, delay):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                time.sleep(delay)
+                sink.sendall(data)
+        except OSError:
+            pass
+        for s in (source, sink):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        self.server.close()
+
+
 def start(session, program, artifacts, name, env):
     """Starts the program and returns (process, seconds to its window)."""
     began = time.monotonic()
@@ -102,6 +147,7 @@ def bus_runs(session, program, artifacts):
     unwritable_home = os.path.join(blocker, "home")
     silent = FakeBus(os.path.join(session.tmp, "silent-bus"), "silent")
     refusing = FakeBus(os.path.join(session.tmp, "refusing-bus"), "refusing")
+    slow = SlowBus(os.path.join(session.tmp, "slow-bus"), session.bus.path, 3.0)
     try:
         # First, while no bus has been launched for this display: once
         # dbus-launch has started one, every later start finds it.
@@ -119,6 +165,8 @@ def bus_runs(session, program, artifacts):
              session.env(DBUS_SESSION_BUS_ADDRESS=silent.address)),
             ("refusing", "a bus that refuses the login",
              session.env(DBUS_SESSION_BUS_ADDRESS=refusing.address)),
+            ("slow", "a bus that answers after 3 s",
+             session.env(DBUS_SESSION_BUS_ADDRESS=slow.address)),
             ("missing", "no bus address",
              session.env(DBUS_SESSION_BUS_ADDRESS=None, XDG_RUNTIME_DIR=empty_runtime,
                          HOME=session.tmp)),
@@ -131,6 +179,7 @@ def bus_runs(session, program, artifacts):
     finally:
         silent.close()
         refusing.close()
+        slow.close()
         shutil.rmtree(empty_runtime, ignore_errors=True)
 
 

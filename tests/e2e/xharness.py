@@ -452,6 +452,7 @@ class SessionBus:
 
     def __init__(self, folder, log_dir, env):
         self.folder, self.log_dir, self.base_env = folder, log_dir, env
+        self.path = os.path.join(folder, "bus")
         self.proc = None
         self.address = None
 
@@ -464,7 +465,7 @@ class SessionBus:
             with open(os.path.join(self.log_dir, "dbus.log"), "wb") as log:
                 self.proc = subprocess.Popen(
                     [daemon, "--session", "--nofork", "--nopidfile",
-                     f"--address=unix:path={os.path.join(self.folder, 'bus')}",
+                     f"--address=unix:path={self.path}",
                      f"--print-address={write_end}"],
                     pass_fds=(write_end,), env=self.base_env, stdin=subprocess.DEVNULL,
                     stdout=log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)

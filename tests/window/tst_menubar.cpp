@@ -164,11 +164,12 @@ void TestMenuBar::selectionShows()
 
 void TestMenuBar::highlightWhereTheStyleShowsNone()
 {
+    MenuBarSelectionStyle style(new BlindStyle); // outlives the window: widgets do not own styles
     QMainWindow window;
     QMenuBar *plain = window.menuBar();
     QAction *first = plain->addAction(QStringLiteral("График"));
     plain->addAction(QStringLiteral("Выход"));
-    plain->setStyle(new MenuBarSelectionStyle(new BlindStyle));
+    plain->setStyle(&style);
     window.resize(300, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -3,9 +3,9 @@
 //
 //   atspi-probe apps     prints the name of every application registered
 //                        with the AT-SPI registry, one a line;
-//   atspi-probe tree APP prints the role and name of every accessible object
-//                        of the registered application APP, one a line
-//                        ("push button|Отмена"), depth first;
+//   atspi-probe tree APP prints the name of every accessible object of the
+//                        registered application APP, one a line, depth
+//                        first;
 //   atspi-probe listen   registers for focus events and prints one line per
 //                        event, "focus PATH NAME" (the object's accessible
 //                        name), after a first line "ready"; it ends when its
@@ -78,20 +78,11 @@ QList<Reference> childrenOf(const QDBusConnection &bus, const Reference &of)
     return children;
 }
 
-QString roleName(const QDBusConnection &bus, const Reference &of)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(of.service, of.path,
-                                                       QStringLiteral("org.a11y.atspi.Accessible"),
-                                                       QStringLiteral("GetRoleName"));
-    const QDBusReply<QString> reply = bus.call(call, QDBus::Block, 5000);
-    return reply.isValid() ? reply.value() : QString();
-}
-
 void printTree(const QDBusConnection &bus, const Reference &node, int depth)
 {
     if (depth > 40)
         return;
-    say(roleName(bus, node) + u'|' + accessibleName(bus, node.service, node.path));
+    say(accessibleName(bus, node.service, node.path));
     for (const Reference &child : childrenOf(bus, node))
         printTree(bus, child, depth + 1);
 }

@@ -39,8 +39,7 @@ RUSSIAN_PRINT = {"Печать", "Отмена"}
 
 def names(session):
     """The accessible names of everything the program shows now."""
-    return {line.split("|", 1)[1] for line in xh.atspi_lines(session, "tree", "function-plots")
-            if "|" in line}
+    return set(xh.atspi_lines(session, "tree", "function-plots"))
 
 
 def check_names(session, locale, what, russian, artifacts):
@@ -96,6 +95,9 @@ def context_command(session, win, charts, downs):
     """Opens Chart1's context menu and picks its item number `downs`."""
     x, y, w, h = charts["Chart1"]
     before = visible_windows(session, win.proc.pid)
+    # From elsewhere: a synchronous move onto the pointer's own place would
+    # wait for motion that never comes.
+    session.park_pointer()
     session.move_pointer(win.client[0] + x + w // 3, win.client[1] + y + h // 2)
     session.run(["xdotool", "click", "3"])
     menu = xh.wait_until(lambda: next(iter(visible_windows(session, win.proc.pid) - before),

@@ -28,6 +28,9 @@ test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
 # The licence checks: reuse (which asks git for the tree's files) and
 # Debian's reader of copyright files.
 test_pkgs+=(reuse git python3-debian)
+# A private session bus for each real-window test, the accessibility bus it
+# activates, and dbus-launch for the start without any bus.
+test_pkgs+=(dbus-daemon at-spi2-core dbus-x11)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

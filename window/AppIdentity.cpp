@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,14 +17,31 @@ namespace {
 // installed into the hicolor theme.
 constexpr std::array kIconSizes {FP_ICON_SIZES};
 
+QIcon iconUpTo(int largest)
+{
+    QIcon icon;
+    for (const int size : kIconSizes) {
+        if (size <= largest)
+            icon.addFile(QStringLiteral(":/icons/function-plots-%1.png").arg(size),
+                         QSize(size, size));
+    }
+    return icon;
+}
+
 } // namespace
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (const int size : kIconSizes)
-        icon.addFile(QStringLiteral(":/icons/function-plots-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return iconUpTo(std::numeric_limits<int>::max());
+}
+
+QIcon windowIcon(qreal devicePixelRatio)
+{
+    // Title bars, task bars and window switchers draw a window's icon at 16
+    // to 64 pixels; launchers take the installed icon. Every rendition is
+    // decoded at start-up and sent to the window system, so the large ones
+    // would only slow the start.
+    return iconUpTo(static_cast<int>(std::ceil(64 * std::max(devicePixelRatio, 1.0))));
 }
 
 void setApplicationIdentity()
@@ -31,5 +51,6 @@ void setApplicationIdentity()
     // The desktop entry's file name without ".desktop", which is also the
     // program's AppStream id.
     QGuiApplication::setDesktopFileName(QStringLiteral(FP_APP_ID));
-    QGuiApplication::setWindowIcon(programIcon());
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    QGuiApplication::setWindowIcon(windowIcon(app ? app->devicePixelRatio() : 1.0));
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QtGlobal>
+
 class QIcon;
 
 /// Tells the toolkit and the desktop who this program is: its name and
@@ -13,3 +15,7 @@ void setApplicationIdentity();
 /// The program's icon in every size it ships, from the program's resources,
 /// so it loads without an icon theme or an SVG plugin.
 QIcon programIcon();
+
+/// The renditions of the program's icon its windows carry: those up to 64
+/// pixels, and for screens of a higher \a devicePixelRatio up to 64 times it.
+QIcon windowIcon(qreal devicePixelRatio);

@@ -3,11 +3,13 @@
 
 #include "window/ErrorReporter.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 void showErrorBox(QWidget *parent, const QString &message)
 {
@@ -19,10 +21,12 @@ QString currentExceptionMessage() noexcept
     try {
         try {
             throw;
+        } catch (const std::bad_alloc &) {
+            return QCoreApplication::translate("ErrorReporter", "There is not enough memory.");
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
         } catch (...) {
-            return QStringLiteral("An unknown error occurred.");
+            return QCoreApplication::translate("ErrorReporter", "An unknown error occurred.");
         }
     } catch (...) {
         // Out of memory while copying the message: an empty one must do.

@@ -3,6 +3,8 @@
 
 #include "window/Startup.h"
 
+#include "window/MenuBarCommands.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
@@ -32,59 +34,102 @@ QString firstLine(const QString &text)
     return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-bool isPluginLoader(const HeldMessage &m)
+bool isPluginLoader(const StartupMessage &m)
 {
-    return m.category && std::strcmp(m.category, "qt.qpa.plugin") == 0;
+    return m.category == QLatin1String("qt.qpa.plugin");
 }
 
 // What a platform plugin says: in a qt.qpa category of its own, or as a
 // system error without any category. Warnings of the default category come
 // from elsewhere (the standard paths, for one) and say nothing of the display.
-bool fromPlatformPlugin(const HeldMessage &m)
+bool fromPlatformPlugin(const StartupMessage &m)
 {
     if (isPluginLoader(m) || m.type == QtDebugMsg || m.type == QtInfoMsg)
         return false;
-    return m.category == nullptr || *m.category == '\0'
-        || std::strncmp(m.category, "qt.qpa.", 7) == 0;
+    return m.category.isEmpty() || m.category.startsWith(QLatin1String("qt.qpa."));
 }
 
-QString withHint(QString reason)
+// The plugin the loader names: Could not load the Qt platform plugin "xcb" ...
+QString pluginNamed(const StartupMessage &loader)
 {
-    if (reason.endsWith(QLatin1String("display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
+    return loader.text.section(QLatin1Char('"'), 1, 1);
+}
+
+QString withHint(QString reason, const QString &display)
+{
+    if (reason.endsWith(QLatin1String("display")) && display.isEmpty())
         reason += QStringLiteral(" (DISPLAY is not set)");
     return reason;
 }
 
-// The plugin loader says only that a platform plugin could not be loaded;
-// the plugin itself said why just before ("could not connect to display :1",
-// or "Failed to create wl_display (...)", which carries no category). Each
-// plugin tried gives its own cause, so a list like "wayland;xcb" names all.
-QString failureReason(const QString &fatal)
+// The xcb plugin names one cause itself: that it could not connect. Once
+// connected, it gives up without a word of its own when the connection
+// breaks while it sets up, as when the X server dies or is killed; what it
+// printed on the way (a keymap it could not compile, a shared-memory segment
+// it could not make) is only what failed first for want of the server.
+QString xcbCause(const QList<StartupMessage> &said, const QString &display)
+{
+    for (const StartupMessage &m : said) {
+        if (m.category == QLatin1String("qt.qpa.xcb")
+            && m.text.startsWith(QLatin1String("could not connect to display")))
+            return withHint(firstLine(m.text), display);
+    }
+    return QStringLiteral("lost the connection to display %1 while starting")
+        .arg(display.isEmpty() ? QStringLiteral("(default)") : display);
+}
+
+} // namespace
+
+QString displayFailureReason(const QList<StartupMessage> &messages, const QString &fatal,
+                             const QString &display)
 {
     QStringList causes;
-    const std::vector<HeldMessage> &held = *heldMessages;
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        if (!isPluginLoader(held[i]))
+    qsizetype pluginStart = 0; // the first message of the plugin tried last
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (!isPluginLoader(messages[i]))
             continue;
-        const bool ownWord = i > 0 && fromPlatformPlugin(held[i - 1]);
-        const QString cause = withHint(firstLine(held[ownWord ? i - 1 : i].text));
+        const QList<StartupMessage> said = messages.mid(pluginStart, i - pluginStart);
+        pluginStart = i + 1;
+        QString cause;
+        if (pluginNamed(messages[i]) == QLatin1String("xcb")
+            && messages[i].text.contains(QLatin1String("even though it was found")))
+            cause = xcbCause(said, display);
+        else if (!said.isEmpty() && fromPlatformPlugin(said.last()))
+            cause = withHint(firstLine(said.last().text), display);
+        else
+            cause = withHint(firstLine(messages[i].text), display);
         if (!causes.contains(cause))
             causes << cause;
     }
     if (!causes.isEmpty())
         return causes.join(QStringLiteral("; "));
-    for (const HeldMessage &m : held) {
-        if (m.category && std::strncmp(m.category, "qt.qpa", 6) == 0)
-            return withHint(firstLine(m.text));
+    for (const StartupMessage &m : messages) {
+        if (m.category.startsWith(QLatin1String("qt.qpa")))
+            return withHint(firstLine(m.text), display);
     }
     return firstLine(fatal);
 }
 
+namespace {
+
+QString failureReason(const QString &fatal)
+{
+    QList<StartupMessage> messages;
+    for (const HeldMessage &m : *heldMessages)
+        messages.append({m.type, QString::fromUtf8(m.category ? m.category : ""), m.text});
+    return displayFailureReason(messages, fatal, qEnvironmentVariable("DISPLAY"));
+}
+
 [[noreturn]] void exitNoDisplay(const QString &fatal)
 {
-    const QString line
-        = QStringLiteral("function-plots: cannot open a display: ") + failureReason(fatal);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    QByteArray line;
+    try {
+        line = (QStringLiteral("function-plots: cannot open a display: ") + failureReason(fatal))
+                   .toLocal8Bit();
+    } catch (...) {
+        line = "function-plots: cannot open a display";
+    }
+    std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
     // Nothing has been created yet that would need closing.
     std::_Exit(1);
@@ -133,8 +178,15 @@ private:
 
 std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
 {
+    // The form is designed with its menu bar inside; and looking for a
+    // global menu bar would ask the session bus, synchronously, while the
+    // form is being built.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     StartupMessages hold;
-    return std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // Before the first widget, so that none is polished twice.
+    QApplication::setStyle(new MenuBarSelectionStyle);
+    return app;
 }
 
 int runMainWindow(const FormFactory &createForm, const ErrorReporter &report)

@@ -10,6 +10,7 @@
 #include "window/Form1Targets.h"
 #include "window/FormFont.h"
 #include "window/FrameFit.h"
+#include "window/MenuBarCommands.h"
 #include "window/Unit1Series.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Label1 = ui.Label1;
     Label2 = ui.Label2;
     Label3 = ui.Label3;
+    announceCommandsOnce(*MainMenu1);
 
     for (const SeriesLayout &layout : kUnit1Series) {
         auto *series = new TFastLineSeries(this);

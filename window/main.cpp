@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/AppIdentity.h"
+#include "window/DialogTitles.h"
+#include "window/FileDialogFormats.h"
+#include "window/SessionBus.h"
 #include "window/Startup.h"
 #include "window/Translations.h"
 #include "window/Unit1.h"
@@ -10,10 +13,13 @@
 
 int main(int argc, char *argv[])
 {
+    guardSessionBus();
     std::unique_ptr<QApplication> app;
     try {
         app = createApplication(argc, argv);
         installTranslations(*app);
+        keepDialogTitlesWhole(*app);
+        formatFileDialogsInDefaultLocale(*app);
     } catch (...) {
         printError(currentExceptionMessage());
         return 1;

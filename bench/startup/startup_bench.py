@@ -38,7 +38,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import realx_test as layout  # noqa: E402
 import xharness as xh  # noqa: E402
 
-GOAL = 1.10
+GOAL = 1.05
 POLL = 0.001  # seconds between polls
 TIMEOUT = 60
 
@@ -212,7 +212,11 @@ def main():
     }
     t_ratio = statistics.median(times[prog]) / statistics.median(times[ref])
     m_ratio = statistics.median(rss[prog]) / statistics.median(rss[ref])
-    report["ratios"] = {"start_up": t_ratio, "peak_rss": m_ratio, "goal": GOAL}
+    # Each run of the program against the reference's run beside it: the
+    # machine's drift during the whole benchmark cancels out.
+    paired = statistics.median(p / r for p, r in zip(times[prog], times[ref]))
+    report["ratios"] = {"start_up": t_ratio, "start_up_paired": paired, "peak_rss": m_ratio,
+                        "goal": GOAL}
     with open(os.path.join(args.out, "results.json"), "w") as f:
         json.dump(report, f, indent=2, ensure_ascii=False)
 
@@ -225,6 +229,7 @@ def main():
     print(f"{'ratio':16} {t_ratio:14.3f}{'':17}{m_ratio:>9.3f}   goal <= {GOAL:.2f}: "
           f"start-up {'met' if t_ratio <= GOAL else 'MISSED'}, "
           f"RSS {'met' if m_ratio <= GOAL else 'MISSED'}")
+    print(f"{'paired ratio':16} {paired:14.3f}   (median of each run over the reference's beside it)")
     for caption, s in report["command_seconds"].items():
         print(f'"{caption}" click to repainted chart: median {s["median"] * 1000:.1f} ms '
               f"(min {s['min'] * 1000:.1f}, max {s['max'] * 1000:.1f}, {s['runs']} runs)")

@@ -156,7 +156,8 @@ bool sameValue(const QMetaProperty &property, const QVariant &a, const QVariant 
         const auto key = [&](const QVariant &v) {
             return e.isFlag() ? e.valueToKeys(v.toInt()) : QByteArray(e.valueToKey(v.toInt()));
         };
-        return key(a) == key(b) && !key(a).isEmpty();
+        // No flag set has no key; an enum value always has one.
+        return key(a) == key(b) && (e.isFlag() || !key(a).isEmpty());
     }
     if (a.metaType() != b.metaType())
         return false;

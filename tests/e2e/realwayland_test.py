@@ -68,17 +68,21 @@ def asan_options():
 
 class Weston:
     """weston with the headless back end on a socket in a runtime directory
-    of its own."""
+    of its own, and a session bus of its own there (xh.SessionBus)."""
 
     def __init__(self, log_dir):
         self.log_dir = log_dir
         self.runtime = None
         self.proc = None
+        self.bus = None
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="fp-wl-")
         os.chmod(self.runtime, 0o700)
         try:
+            self.bus = xh.SessionBus(self.runtime, self.log_dir,
+                                     self.env(HOME=self.runtime, XDG_CONFIG_HOME=None,
+                                              XDG_CACHE_HOME=None, XDG_DATA_HOME=None)).start()
             log = open(os.path.join(self.log_dir, "weston.log"), "wb")
             self.proc = subprocess.Popen(
                 ["weston", "--backend=headless-backend.so", "--use-pixman", "--no-config",
@@ -101,16 +105,22 @@ class Weston:
 
     def __exit__(self, *exc):
         xh.stop_process(self.proc)
+        if self.bus:
+            self.bus.stop()
         if self.runtime:
             shutil.rmtree(self.runtime, ignore_errors=True)
 
     def env(self, **extra):
+        """A value of None in extra removes that variable."""
         env = dict(os.environ)
-        for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"):
+        for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY",
+                     "AT_SPI_BUS_ADDRESS"):
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = self.runtime
+        if self.bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         env.update(extra)
-        return env
+        return {k: v for k, v in env.items() if v is not None}
 
     def screenshot(self, path):
         """The whole output as the compositor composes it."""

@@ -1,14 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The function-plots developers
 # SPDX-License-Identifier: MIT
 
-"""A private X display for driving the built program: Xvfb with openbox,
-screen capture through libxcb, pointer and keys through xdotool, the pixel
-helpers the real-window tests and the start-up benchmark share, and what
-every test script does around its checks (failing, logging, launching,
-skipping, reporting).
+"""A private X display for driving the built program: Xvfb with openbox and
+a session bus of its own, screen capture through libxcb, pointer and keys
+through xdotool, the pixel helpers the real-window tests and the start-up
+benchmark share, and what every test script does around its checks
+(failing, logging, launching, skipping, reporting).
 
 Only the Python standard library is used; the X tools come from the
-install script's test group (xvfb, openbox, xdotool, x11-utils).
+install script's test group (xvfb, openbox, xdotool, x11-utils, and
+dbus-daemon for the bus).
 """
 
 import ctypes
@@ -54,7 +55,7 @@ class HarnessError(Exception):
 # --- Test scripts -------------------------------------------------------------
 
 SKIPPED = 77  # the exit code ctest counts as a skipped test
-X_TOOLS = ("openbox", "xdotool", "xprop", "xwininfo")
+X_TOOLS = ("openbox", "xdotool", "xprop", "xwininfo", "dbus-daemon")
 
 
 class Failure(Exception):
@@ -430,9 +431,66 @@ class Pointer:
 # --- The display ------------------------------------------------------------
 
 
+def read_line_from(fd, deadline, what):
+    """Reads one line a child writes to the pipe fd, up to deadline."""
+    data = b""
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise HarnessError(f"timed out waiting for {what}")
+        ready, _, _ = select.select([fd], [], [], min(left, 0.5))
+        if ready:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise HarnessError(f"the pipe closed before {what}")
+            data += chunk
+    return data.decode().strip()
+
+
+class SessionBus:
+    """A private D-Bus session bus: dbus-daemon with the system's session
+    configuration, so that services such as the accessibility bus are
+    started on demand as on a desktop, listening on folder/bus. Programs
+    under test then never meet whatever bus the runner has, or has not."""
+
+    def __init__(self, folder, log_dir, env):
+        self.folder, self.log_dir, self.base_env = folder, log_dir, env
+        self.path = os.path.join(folder, "bus")
+        self.proc = None
+        self.address = None
+
+    def start(self):
+        daemon = shutil.which("dbus-daemon")
+        if not daemon:
+            raise HarnessError("dbus-daemon not found (bash scripts/install-deps.sh test)")
+        read_end, write_end = os.pipe()
+        try:
+            with open(os.path.join(self.log_dir, "dbus.log"), "wb") as log:
+                self.proc = subprocess.Popen(
+                    [daemon, "--session", "--nofork", "--nopidfile",
+                     f"--address=unix:path={self.path}",
+                     f"--print-address={write_end}"],
+                    pass_fds=(write_end,), env=self.base_env, stdin=subprocess.DEVNULL,
+                    stdout=log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+            os.close(write_end)
+            write_end = None
+            self.address = read_line_from(read_end, time.monotonic() + 30,
+                                          "dbus-daemon to name its address (see dbus.log)")
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        return self
+
+    def stop(self):
+        stop_process(self.proc)
+        self.proc = None
+
+
 class XSession:
     """Xvfb on a display number it picks itself (-displayfd, so it never
-    clashes with a running server), with openbox as window manager."""
+    clashes with a running server), with openbox as window manager and a
+    session bus of its own (SessionBus)."""
 
     def __init__(self, log_dir, width=1280, height=1024):
         self.log_dir = log_dir
@@ -440,6 +498,7 @@ class XSession:
         self.display = None
         self.xvfb = None
         self.openbox = None
+        self.bus = None
         self.screen = None
         self.tmp = None
 
@@ -456,14 +515,17 @@ class XSession:
 
     def env(self, **extra):
         """The environment for X clients on this display: the xcb platform
-        explicitly (ctest may have chosen offscreen), no Wayland."""
+        explicitly (ctest may have chosen offscreen), no Wayland, this
+        session's bus. A value of None in extra removes that variable."""
         env = dict(os.environ)
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"):
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "AT_SPI_BUS_ADDRESS"):
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["XDG_RUNTIME_DIR"] = self.tmp
+        if self.bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         env.update(extra)
-        return env
+        return {k: v for k, v in env.items() if v is not None}
 
     def start(self):
         self.tmp = tempfile.mkdtemp(prefix="fp-x-")
@@ -496,6 +558,12 @@ class XSession:
         finally:
             os.close(read_end)
         self.display = ":" + number.decode().strip()
+        # After the display: services the bus starts (the accessibility bus)
+        # find it in the bus's environment. Their settings and caches go to
+        # the session's folder, not the runner's home.
+        self.bus = SessionBus(self.tmp, self.log_dir,
+                              self.env(HOME=self.tmp, XDG_CONFIG_HOME=None, XDG_CACHE_HOME=None,
+                                       XDG_DATA_HOME=None)).start()
 
         rc = os.path.join(HERE, "openbox-rc.xml")
         with open(os.path.join(self.log_dir, "openbox.log"), "wb") as log:
@@ -519,6 +587,9 @@ class XSession:
             self.screen.close()
             self.screen = None
         stop_process(self.openbox)
+        if self.bus:
+            self.bus.stop()
+            self.bus = None
         stop_process(self.xvfb)
         self.openbox = self.xvfb = None
         if self.tmp:
@@ -625,6 +696,42 @@ class XSession:
             if now.data != last.data:
                 last, since = now, time.monotonic()
         return last
+
+
+# --- Accessibility --------------------------------------------------------------
+
+
+def enable_accessibility(session):
+    """Starts the session's accessibility bus and switches it on, as a desktop
+    does for a screen reader."""
+    session.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                 "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"])
+
+
+def atspi_probe(session, *args):
+    """Starts the atspi-probe helper (named by FP_ATSPI_PROBE) on the
+    session's bus, with pipes to and from it."""
+    helper = os.environ.get("FP_ATSPI_PROBE")
+    if not helper or not os.access(helper, os.X_OK):
+        raise HarnessError("FP_ATSPI_PROBE does not name the atspi-probe helper")
+    return subprocess.Popen([helper, *args], env=session.env(HOME=session.tmp),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+
+
+def atspi_lines(session, *args):
+    """What atspi-probe prints for a query (apps, tree APP), line by line."""
+    p = atspi_probe(session, *args)
+    try:
+        out, err = p.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        stop_process(p)
+        raise HarnessError(f"atspi-probe {' '.join(args)} hung") from None
+    if p.returncode != 0:
+        raise HarnessError(f"atspi-probe {' '.join(args)} failed ({p.returncode}): "
+                           f"{err.strip()}")
+    return out.splitlines()
 
 
 # --- What the window shows ---------------------------------------------------

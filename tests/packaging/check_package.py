@@ -141,8 +141,9 @@ def starts(deb, args):
             check(len(colours) >= 4, f"the window shows only {len(colours)} colours")
             log(f"ok: the unpacked program shows its window Form1, {w}x{h}")
             sizes = icon_sizes_of(session, window)
-            # Qt's X11 backend leaves sizes above 128 out of the property.
-            wanted = {(n, n) for n in args.icon_sizes if n <= 128}
+            # The window carries the sizes title bars draw; launchers take the
+            # installed icon.
+            wanted = {(n, n) for n in args.icon_sizes if n <= 64}
             check(sizes == wanted, f"the window's icon has sizes {sorted(sizes)}, "
                   f"expected {sorted(wanted)}")
             log(f"ok: the window carries the program's icon in {len(sizes)} sizes")

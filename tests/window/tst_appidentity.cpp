@@ -3,7 +3,8 @@
 
 // What the program tells the toolkit and the desktop about itself: name,
 // version, desktop entry, and an icon that loads in every size it ships,
-// carried by the main window, whose caption stays "Form1".
+// carried by the main window in the sizes title bars draw, whose caption
+// stays "Form1".
 
 #include "window/AppIdentity.h"
 #include "window/Unit1.h"
@@ -93,7 +94,18 @@ void TestAppIdentity::windowCarriesTheIcon()
     QVERIFY(form.windowHandle() != nullptr);
     const QIcon shown = form.windowHandle()->icon();
     QVERIFY(!shown.isNull());
-    QCOMPARE(sorted(shown.availableSizes()), expectedSizes());
+    // The renditions title bars and task bars draw, not the launchers' large
+    // ones, which would only be decoded and sent to the window system.
+    QList<QSize> small;
+    for (const QSize size : expectedSizes()) {
+        if (size.width() <= 64)
+            small << size;
+    }
+    QCOMPARE(sorted(shown.availableSizes()), small);
+    for (const QSize size : small)
+        checkRendition(shown, size);
+    // On a screen of twice the density, twice the size.
+    QCOMPARE(sorted(windowIcon(2.0).availableSizes()).last(), QSize(128, 128));
 }
 
 QTEST_MAIN(TestAppIdentity)

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -130,6 +132,9 @@ private Q_SLOTS:
     void menuBar();
     void panelsStayWhenResized_data();
     void panelsStayWhenResized();
+    void scrollsWhenSmaller_data();
+    void scrollsWhenSmaller();
+    void designedSizeLooksAsWithoutScrolling();
 
     void commands_data();
     void commands();
@@ -142,6 +147,7 @@ private Q_SLOTS:
     void exitClosesWindow();
 
 private:
+    QWidget *clientArea() const { return form->findChild<QWidget *>(QStringLiteral("ClientArea")); }
     std::unique_ptr<TForm1> form;
     QStringList reported;
 };
@@ -163,7 +169,13 @@ void TestForm1::window()
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
     QCOMPARE(form->menuBar(), form->MainMenu1);
-    QVERIFY(form->centralWidget()->layout() == nullptr);
+    // The panels sit where the form places them, in a client area that
+    // scrolls where the window is smaller than the form.
+    auto *scroll = qobject_cast<QScrollArea *>(form->centralWidget());
+    QVERIFY(scroll);
+    QCOMPARE(scroll->widget(), clientArea());
+    QVERIFY(clientArea()->layout() == nullptr);
+    QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
 
     // Asked for as designed, and drawn in one fallback throughout. Which one
     // is the machine's: the charts' geometry is pinned with fixed metrics in
@@ -220,7 +232,7 @@ void TestForm1::chartLayout()
 
     auto *c = form->findChild<TChart *>(chart);
     QVERIFY(c);
-    QCOMPARE(c->parentWidget(), form->centralWidget());
+    QCOMPARE(c->parentWidget(), clientArea());
     QCOMPARE(c->geometry(), geometry);
 
     const QList<QLabel *> labels = c->findChildren<QLabel *>();
@@ -411,6 +423,70 @@ void TestForm1::panelsStayWhenResized()
     QCOMPARE(form->Label1->geometry(), QRect(72, 8, 40, 13));
     QCOMPARE(form->Label3->geometry(), QRect(200, 8, 57, 13));
     QCOMPARE(form->Label2->geometry(), QRect(64, 8, 65, 13));
+}
+
+void TestForm1::scrollsWhenSmaller_data()
+{
+    // The window's client size, and which scroll bars it needs to reach the
+    // panels (whose far edges are at x = 713 and y = 401 below the menu bar).
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+
+    QTest::newRow("as designed") << QSize(928, 480).shrunkBy(QMargins(1, 21, 1, 4)) << false
+                                 << false;
+    QTest::newRow("larger") << QSize(1200, 800) << false << false;
+    QTest::newRow("just wide enough") << QSize(713, 470) << false << false;
+    QTest::newRow("a pixel too narrow") << QSize(712, 470) << true << false;
+    QTest::newRow("scale 2 on 1280x1024") << QSize(634, 446) << true << false;
+    QTest::newRow("too low") << QSize(900, 300) << false << true;
+    QTest::newRow("too small both ways") << QSize(400, 300) << true << true;
+}
+
+void TestForm1::scrollsWhenSmaller()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->resize(size);
+    QTRY_COMPARE(form->size(), size);
+    auto *scroll = qobject_cast<QScrollArea *>(form->centralWidget());
+    QVERIFY(scroll);
+    QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), across);
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), down);
+
+    // Scrolled to either end, every panel is seen whole or reaches the
+    // viewport's far edge: nothing is out of reach.
+    QRect reached;
+    for (const int h : {0, scroll->horizontalScrollBar()->maximum()}) {
+        for (const int v : {0, scroll->verticalScrollBar()->maximum()}) {
+            scroll->horizontalScrollBar()->setValue(h);
+            scroll->verticalScrollBar()->setValue(v);
+            reached |= QRect(clientArea()->mapFrom(scroll->viewport(), QPoint(0, 0)),
+                             scroll->viewport()->size());
+        }
+    }
+    for (const TChart *chart : {form->Chart1, form->Chart2, form->Chart3})
+        QVERIFY2(reached.contains(chart->geometry()), qPrintable(chart->objectName()));
+    // Not scrolled at all, the panels are where the form puts them.
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+    QCOMPARE(form->Chart2->mapTo(form.get(), QPoint(0, 0)),
+             QPoint(208, 244 + form->MainMenu1->height()));
+}
+
+void TestForm1::designedSizeLooksAsWithoutScrolling()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->N1->trigger();
+    const QRect client = form->centralWidget()->geometry();
+    // The client area drawn by itself, and as the window shows it.
+    QCOMPARE(form->grab(client).toImage(), clientArea()->grab().toImage());
+    QCOMPARE(clientArea()->size(), client.size());
 }
 
 void TestForm1::commands_data()

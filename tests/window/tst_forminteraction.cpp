@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // The main window's charts under the user's hands: plot commands after a
-// zoom, what assistive technology hears, focus order and the program's own
-// language in the charts' menus.
+// zoom, what assistive technology hears and focus order.
 
 #include "chart/ChartInteraction.h"
 #include "chart/TChart.h"
 #include "chart/TChartAxis.h"
-#include "window/Translations.h"
 #include "window/Unit1.h"
 
 #include <QAction>
@@ -16,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTranslator>
 #include <QWheelEvent>
 
 #include <memory>
@@ -49,7 +46,6 @@ private Q_SLOTS:
     void plotAfterZoomGivesFirstPicture();
     void descriptionOncePerCommand();
     void tabOrderAndFocusFrame();
-    void programSpeaksRussian();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -157,46 +153,6 @@ void TestFormInteraction::tabOrderAndFocusFrame()
     QVERIFY(!form->Chart1->bottomAxis()->automatic());
     QTest::keyClick(form->Chart1, Qt::Key_Home);
     QVERIFY(form->Chart1->bottomAxis()->automatic());
-}
-
-void TestFormInteraction::programSpeaksRussian()
-{
-    // A chart whose menu was open before keeps up with the language.
-    form->Chart2->interaction()->openContextMenu(form->Chart2->mapToGlobal(QPoint(40, 40)));
-    form->Chart2->interaction()->contextMenu()->close();
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    installTranslations(*qApp);
-    QLocale::setDefault(before);
-    QCoreApplication::processEvents(); // the language change reaches the widgets
-    // Qt's own dialogs speak the desktop's language.
-    const QString saveAs = QCoreApplication::translate("QFileDialog", "Save As");
-    form->Chart2->interaction()->openContextMenu(form->Chart2->mapToGlobal(QPoint(40, 40)));
-    QMenu *menu = form->Chart2->interaction()->contextMenu();
-    QVERIFY(menu);
-    QStringList captions;
-    for (const QAction *action : menu->actions()) {
-        if (!action->isSeparator())
-            captions << action->text();
-    }
-    menu->close();
-    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
-    QCOMPARE(saveAs, QStringLiteral("Сохранить как"));
-    QCOMPARE(
-        captions,
-        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Копировать изображение"),
-                      QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать данные"),
-                      QStringLiteral("Сохранить данные…"), QStringLiteral("Печать…")}));
-    // The menu bar and the stored layout stay as they are.
-    QStringList bar;
-    for (const QAction *action : form->MainMenu1->actions())
-        bar << action->text();
-    QCOMPARE(bar,
-             (QStringList {QStringLiteral("График"), QStringLiteral("График 2"),
-                           QStringLiteral("График 3"), QStringLiteral("Выход")}));
 }
 
 QTEST_MAIN(TestFormInteraction)

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -85,7 +87,12 @@ void TestFrameFit::formOnSmallScreen()
     QCOMPARE(form.Chart2->geometry(), QRect(208, 244, 505, 157));
     QCOMPARE(form.Chart3->geometry(), QRect(496, 24, 217, 205));
     QCOMPARE(form.Label3->geometry(), QRect(200, 8, 57, 13));
-    QVERIFY(form.centralWidget()->rect().contains(form.Chart2->geometry()));
+    // Wide enough for the panels: nothing to scroll.
+    const auto *scroll = qobject_cast<const QScrollArea *>(form.centralWidget());
+    QVERIFY(scroll);
+    QVERIFY(scroll->viewport()->rect().contains(form.Chart2->geometry()));
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestFrameFit)

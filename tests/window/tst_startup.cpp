@@ -34,6 +34,8 @@ private Q_SLOTS:
     void exceptionWhileStartingShowsBox();
     void noDisplay_data();
     void noDisplay();
+    void failureReason_data();
+    void failureReason();
 };
 
 void TestStartup::windowClosingEndsLoop_data()
@@ -162,6 +164,67 @@ void TestStartup::noDisplay()
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
              QStringLiteral("function-plots: cannot open a display: ") + cause + u'\n');
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+void TestStartup::failureReason_data()
+{
+    // What the toolkit printed (category, text) while it failed to start,
+    // as it prints it, and the cause the one line must name.
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("cause");
+
+    const QString loadXcb = QStringLiteral(
+        "qt.qpa.plugin|Could not load the Qt platform plugin \"xcb\" in \"\" even though it was "
+        "found.");
+    QTest::newRow("no server")
+        << QStringList {QStringLiteral("qt.qpa.xcb|could not connect to display :7"), loadXcb}
+        << ":7"
+        << "could not connect to display :7";
+    QTest::newRow("DISPLAY not set")
+        << QStringList {QStringLiteral("qt.qpa.xcb|could not connect to display "), loadXcb} << ""
+        << "could not connect to display (DISPLAY is not set)";
+    // X killed while the plugin set up its connection: it gives up saying
+    // nothing of its own, or only what failed first without a server.
+    QTest::newRow("killed, plugin silent") << QStringList {loadXcb} << ":0"
+                                           << "lost the connection to display :0 while starting";
+    QTest::newRow("killed during the keymap")
+        << QStringList {QStringLiteral("qt.qpa.keyboard|failed to compile a keymap"), loadXcb}
+        << ":0"
+        << "lost the connection to display :0 while starting";
+    QTest::newRow("killed during the extensions")
+        << QStringList {QStringLiteral("qt.qpa.xcb|failed to initialize XRandr 1.2"),
+                        QStringLiteral("qt.qpa.xcb|X server does not support XInput 2"), loadXcb}
+        << ":3"
+        << "lost the connection to display :3 while starting";
+    QTest::newRow("wayland said why, xcb killed")
+        << QStringList {QStringLiteral("|Failed to create wl_display (No such file or directory)"),
+                        QStringLiteral("qt.qpa.plugin|Could not load the Qt platform plugin "
+                                       "\"wayland\" in \"\" even though it was found."),
+                        loadXcb}
+        << ":0"
+        << "Failed to create wl_display (No such file or directory); lost the connection to "
+           "display :0 while starting";
+    QTest::newRow("no such plugin") << QStringList {QStringLiteral(
+        "qt.qpa.plugin|Could not find the Qt platform plugin \"nosuch\" in \"\"")}
+                                    << ":0"
+                                    << "Could not find the Qt platform plugin \"nosuch\" in \"\"";
+    QTest::newRow("nothing printed") << QStringList() << ":0"
+                                     << "This application failed to start";
+}
+
+void TestStartup::failureReason()
+{
+    QFETCH(QStringList, printed);
+    QFETCH(QString, display);
+    QFETCH(QString, cause);
+
+    QList<StartupMessage> messages;
+    for (const QString &line : printed)
+        messages.append({QtWarningMsg, line.section(QLatin1Char('|'), 0, 0),
+                         line.section(QLatin1Char('|'), 1)});
+    const QString fatal = QStringLiteral("This application failed to start\nbecause ...");
+    QCOMPARE(displayFailureReason(messages, fatal, display), cause);
 }
 
 QTEST_MAIN(TestStartup)

@@ -66,4 +66,46 @@
         <translation>Печать графика</translation>
     </message>
 </context>
+<context>
+    <name>ChartAccessible</name>
+    <message>
+        <source>no series</source>
+        <translation>нет рядов данных</translation>
+    </message>
+    <message>
+        <source>no points</source>
+        <translation>нет точек</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n point</source>
+        <translation>
+            <numerusform>%n точка</numerusform>
+            <numerusform>%n точки</numerusform>
+            <numerusform>%n точек</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n points</source>
+        <translation>
+            <numerusform>%n точка</numerusform>
+            <numerusform>%n точки</numerusform>
+            <numerusform>%n точек</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>none in view</source>
+        <translation>вне видимой области</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorReporter</name>
+    <message>
+        <source>There is not enough memory.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation>Произошла неизвестная ошибка.</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,306 @@
+// The program speaks Russian whatever the desktop's language. ctest runs this
+// under the C, German and English locales; nothing here makes the locale
+// Russian before the program's own set-up does.
+
+#include "chart/ChartAccessible.h"
+#include "chart/ChartInteraction.h"
+#include "chart/TChart.h"
+#include "window/DialogTitles.h"
+#include "window/ErrorReporter.h"
+#include "window/FileDialogFormats.h"
+#include "window/Translations.h"
+#include "window/Unit1.h"
+
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QImage picture(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList buttonTexts(const QWidget &dialog)
+{
+    QStringList texts;
+    for (const QAbstractButton *b : dialog.findChildren<QAbstractButton *>()) {
+        if (b->isVisibleTo(&dialog) && !b->text().isEmpty())
+            texts << b->text();
+    }
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void qtDialogsSpeakRussian();
+    void accessibleTextsAreRussian();
+    void programTextsAreRussian();
+    void chartPicturesStayTheSame();
+    void messageBoxTitleFits();
+    void fileDetailsInRussian();
+    void desktopLanguage_data();
+    void desktopLanguage();
+
+private:
+    std::unique_ptr<TForm1> form;
+    QImage chartBefore;
+};
+
+void TestLanguage::initTestCase()
+{
+    // The test is worth something only where the desktop is not Russian.
+    const QString lang = qEnvironmentVariable("LANG");
+    QVERIFY2(!lang.startsWith(QLatin1String("ru")), qPrintable(lang));
+    QVERIFY(QLocale().language() != QLocale::Russian);
+
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->N1->trigger();
+    // A chart whose menu was built before keeps up with the language.
+    form->Chart2->interaction()->openContextMenu(form->Chart2->mapToGlobal(QPoint(40, 40)));
+    form->Chart2->interaction()->contextMenu()->close();
+    chartBefore = picture(form->Chart1);
+
+    installTranslations(*qApp);
+    keepDialogTitlesWhole(*qApp);
+    formatFileDialogsInDefaultLocale(*qApp);
+    QCoreApplication::processEvents(); // the language change reaches the widgets
+}
+
+void TestLanguage::qtDialogsSpeakRussian()
+{
+    QCOMPARE(QLocale().language(), QLocale::Russian);
+    // The desktop's file dialog would speak the desktop's language.
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+
+    QFileDialog files(form.get(), QStringLiteral("Сохранить изображение"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.show();
+    QStringList labels;
+    for (const QLabel *l : files.findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY2(labels.contains(QStringLiteral("&Имя файла:")), qPrintable(labels.join(u'|')));
+    QVERIFY2(buttonTexts(files).contains(QStringLiteral("&Сохранить")),
+             qPrintable(buttonTexts(files).join(u'|')));
+    QCOMPARE(
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QStringLiteral("Chart1.png")),
+        QStringLiteral("Chart1.png уже существует.\nЗаменить его?"));
+    files.close();
+
+    QMessageBox question(QMessageBox::Warning, QString(), QString(),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, form.get());
+    question.show();
+    QCOMPARE(
+        buttonTexts(question),
+        (QStringList {QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("Отмена")}));
+    question.close();
+
+    QPrinter printer;
+    QPrintDialog print(&printer, form.get());
+    QCOMPARE(print.windowTitle(), QStringLiteral("Печать"));
+    QVERIFY2(buttonTexts(print).contains(QStringLiteral("&Печать")),
+             qPrintable(buttonTexts(print).join(u'|')));
+}
+
+void TestLanguage::accessibleTextsAreRussian()
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Yes, form.get());
+    box.show();
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(yes);
+    QVERIFY(button && button->actionInterface());
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Да"));
+    QCOMPARE(
+        button->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
+        QStringLiteral("Нажать"));
+
+    // The menu bar's items are named by their captions.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form->MainMenu1);
+    QVERIFY(bar && bar->childCount() == 4);
+    QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("График 2"));
+
+    // What the charts tell of their points comes from the chart component.
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form->Chart1);
+    QVERIFY(chart);
+    QEXPECT_FAIL("", "the chart component builds its description without tr()", Continue);
+    QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("точ")),
+             qPrintable(chart->text(QAccessible::Description)));
+}
+
+void TestLanguage::programTextsAreRussian()
+{
+    form->Chart2->interaction()->openContextMenu(form->Chart2->mapToGlobal(QPoint(40, 40)));
+    QMenu *menu = form->Chart2->interaction()->contextMenu();
+    QVERIFY(menu);
+    QStringList captions;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            captions << action->text();
+    }
+    menu->close();
+    QCOMPARE(
+        captions,
+        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Копировать изображение"),
+                      QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать данные"),
+                      QStringLiteral("Сохранить данные…"), QStringLiteral("Печать…")}));
+
+    QString message;
+    try {
+        throw 42;
+    } catch (...) {
+        message = currentExceptionMessage();
+    }
+    QCOMPARE(message, QStringLiteral("Произошла неизвестная ошибка."));
+
+    // The menu bar and the stored layout stay as they are.
+    QStringList bar;
+    for (const QAction *action : form->MainMenu1->actions())
+        bar << action->text();
+    QCOMPARE(bar,
+             (QStringList {QStringLiteral("График"), QStringLiteral("График 2"),
+                           QStringLiteral("График 3"), QStringLiteral("Выход")}));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+}
+
+void TestLanguage::chartPicturesStayTheSame()
+{
+    // Axis labels carry decimal points, which a Russian locale would write
+    // as commas: the picture must not change with the language.
+    QCOMPARE(picture(form->Chart1), chartBefore);
+}
+
+void TestLanguage::messageBoxTitleFits()
+{
+    // The file dialog's question about a short file name under its long title.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Сохранить изображение"),
+                    QStringLiteral("a.png уже существует.\nЗаменить его?"),
+                    QMessageBox::Yes | QMessageBox::No, form.get());
+    box.show();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+    // Room for the title, and for an icon and three buttons on a title bar
+    // as high as the title's text at least, with some space around them.
+    const int room = title + 5 * QFontMetrics(bold).height();
+    QVERIFY2(
+        box.width() >= room,
+        qPrintable(QStringLiteral("%1 px wide for a title of %2 px").arg(box.width()).arg(title)));
+    // Again after the box lays itself out anew.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&box, &change);
+    QVERIFY(box.width() >= room);
+}
+
+void TestLanguage::fileDetailsInRussian()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("a.png")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("an older picture");
+    file.close();
+
+    QFileDialog dialog(form.get(), QStringLiteral("Сохранить изображение"), dir.path());
+    dialog.show();
+    QAbstractProxyModel *shown = dialog.proxyModel();
+    QVERIFY(shown);
+    auto *files = qobject_cast<QFileSystemModel *>(shown->sourceModel());
+    QVERIFY(files);
+    QModelIndex name;
+    QTRY_VERIFY((name = shown->mapFromSource(files->index(file.fileName()))).isValid()
+                && files->size(shown->mapToSource(name)) == 16);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QCOMPARE(name.siblingAtColumn(1).data().toString(), russian.formattedDataSize(16));
+    QCOMPARE(name.siblingAtColumn(3).data().toString(),
+             russian.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    dialog.close();
+}
+
+void TestLanguage::desktopLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcMessages");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("russian");
+
+    QTest::newRow("LANG ru") << ""
+                             << ""
+                             << ""
+                             << "ru_RU.UTF-8" << true;
+    QTest::newRow("LANG de") << ""
+                             << ""
+                             << ""
+                             << "de_DE.UTF-8" << false;
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << ""
+                                 << "" << false;
+    QTest::newRow("C") << ""
+                       << ""
+                       << ""
+                       << "C" << false;
+    QTest::newRow("LC_ALL over LANG") << ""
+                                      << "en_US.UTF-8"
+                                      << ""
+                                      << "ru_RU.UTF-8" << false;
+    QTest::newRow("LC_MESSAGES over LANG") << ""
+                                           << ""
+                                           << "ru_RU.UTF-8"
+                                           << "de_DE.UTF-8" << true;
+    QTest::newRow("LANGUAGE first") << "en:ru"
+                                    << ""
+                                    << ""
+                                    << "ru_RU.UTF-8" << false;
+    QTest::newRow("LANGUAGE ru") << "ru:en"
+                                 << ""
+                                 << ""
+                                 << "de_DE.UTF-8" << true;
+    // gettext ignores LANGUAGE under the C locale.
+    QTest::newRow("LANGUAGE under C") << "ru"
+                                      << ""
+                                      << ""
+                                      << "C.UTF-8" << false;
+    QTest::newRow("Rusyn is not Russian") << ""
+                                          << ""
+                                          << ""
+                                          << "rue_UA.UTF-8" << false;
+}
+
+void TestLanguage::desktopLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcMessages);
+    QFETCH(QString, lang);
+    QFETCH(bool, russian);
+    QCOMPARE(desktopSpeaksRussian(language, lcAll, lcMessages, lang), russian);
+}
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"

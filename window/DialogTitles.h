@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 class QApplication;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 #include "window/SessionBus.h"
 
 #include <arpa/inet.h>

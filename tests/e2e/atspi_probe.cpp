@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // An assistive technology in miniature, for the real-window tests: it finds
 // the accessibility bus through the session bus, as screen readers do, and
 //

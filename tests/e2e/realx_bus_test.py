@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The built program and the session bus, in a real X server (Xvfb with
 openbox): the window must come up promptly whatever the bus does, and
 assistive technology must still reach the program through a good one.

@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The program's dialogs in a real X server (Xvfb with openbox), under the C,
 German and English locales: through Chart1's context menu, "Сохранить
 изображение…" opens the file dialog, and saving over an existing a.png asks

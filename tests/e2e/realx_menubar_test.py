@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The function-plots developers
+# SPDX-License-Identifier: MIT
+
 """The menu bar under a real pointer and keyboard, in a real X server (Xvfb
 with openbox), on the default style, on Qt's Fusion and Windows styles and
 under GTK's Adwaita theme: resting the pointer on a caption changes that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The program speaks Russian whatever the desktop's language. ctest runs this
 // under the C, German and English locales; nothing here makes the locale
 // Russian before the program's own set-up does.

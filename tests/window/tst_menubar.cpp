@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The form's menu bar of four plain commands under pointer and keyboard, on
 // Qt's own styles and on one that draws no selection at all: the item the
 // pointer rests on, or the one reached with Alt and the arrows, looks

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
 // The guard around the session bus: what the probe makes of real and fake
 // buses (a private dbus-daemon, a socket that never answers, servers that
 // refuse), how long it waits, and what it leaves in the environment.

@@ -1,6 +1,6 @@
 #include "designer/TChartPlugin.h"
 
-#include "chart/TChart.h"
+#include <fpchart/TChart.h>
 
 #include <QIcon>
 #include <QPainter>
@@ -72,7 +72,7 @@ QString TChartPlugin::whatsThis() const
 
 QString TChartPlugin::includeFile() const
 {
-    return QStringLiteral("chart/TChart.h");
+    return QStringLiteral("fpchart/TChart.h");
 }
 
 QIcon TChartPlugin::icon() const
@@ -106,7 +106,7 @@ QString TChartPlugin::domXml() const
   <customwidget>
    <class>TChart</class>
    <extends>QWidget</extends>
-   <header>chart/TChart.h</header>
+   <header>fpchart/TChart.h</header>
    <container>1</container>
   </customwidget>
  </customwidgets>

@@ -7,12 +7,12 @@
 // one byte (taken modulo the number of operations) followed by its operands;
 // a short input reads as zeros. fuzz/make_seeds.py writes inputs in this form.
 
-#include "chart/ChartExport.h"
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
+#include <fpchart/ChartExport.h>
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
 #include <QColor>

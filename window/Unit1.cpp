@@ -1,13 +1,13 @@
 #include "window/Unit1.h"
 
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
 #include "plots/PlotCommands.h"
 #include "ui_Unit1.h"
 #include "window/Form1Targets.h"
 #include "window/FormFont.h"
 #include "window/FrameFit.h"
 #include "window/Unit1Series.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAction>
 #include <QFont>

@@ -17,12 +17,12 @@
 // Sizes run from 1e3 to 1e7; FASTLINE_BENCH_MAX_N=100000000 in the
 // environment, or --fastline_max_n=100000000, raises the cap.
 
-#include "chart/DoubleArray.h"
-#include "chart/FastLinePainter.h"
-#include "chart/LevelOfDetail.h"
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
+#include "model/DoubleArray.h"
+#include "model/MinMaxPyramid.h"
+#include "paint/FastLinePainter.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
 #include <QCoreApplication>

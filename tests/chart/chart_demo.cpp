@@ -2,12 +2,12 @@
 // after the plot commands, on a light and a dark palette, at pixel ratios 1
 // and 2, into PNG files for the README and for looking at. Not a test: run
 //   chart_demo OUTPUT_DIR
-#include "chart/ChartExport.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartTitle.h"
-#include "chart/TFastLineSeries.h"
 #include "plots/SampleSets.h"
+#include <fpchart/ChartExport.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartTitle.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "chart/AxisTicks.h"
-#include "chart/ChartColors.h"
-#include "chart/ChartLayout.h"
-#include "chart/PlotView.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartLegend.h"
-#include "chart/TChartTitle.h"
-#include "chart/TChartWall.h"
-#include "chart/TFastLineSeries.h"
+#include "layout/AxisTicks.h"
+#include "layout/ChartColors.h"
+#include "layout/ChartLayout.h"
 #include "plots/SampleSets.h"
+#include <fpchart/PlotView.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartLegend.h>
+#include <fpchart/TChartTitle.h>
+#include <fpchart/TChartWall.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // Getting a chart out: pictures compared with what the screen shows, data
 // read back bit for bit, and saves that fail leaving nothing behind.
 
-#include "chart/ChartExport.h"
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TFastLineSeries.h"
+#include <fpchart/ChartExport.h>
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAction>
 #include <QApplication>

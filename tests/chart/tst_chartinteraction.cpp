@@ -1,11 +1,11 @@
 // The chart under the user's hands: real mouse, wheel and key events on an
 // offscreen chart, checked against the axes' own mapping.
 
-#include "chart/ChartAccessible.h"
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TFastLineSeries.h"
+#include "widget/ChartAccessible.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAccessible>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "chart/ChartLayout.h"
+#include "layout/ChartLayout.h"
 #include "plots/SampleSets.h"
 
 #include <QtTest>

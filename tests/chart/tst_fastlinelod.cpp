@@ -4,12 +4,12 @@
 // notification of new points comes once per event-loop turn, and a bulk
 // append is all or nothing.
 
-#include "chart/DoubleArray.h"
-#include "chart/FastLinePainter.h"
-#include "chart/LevelOfDetail.h"
-#include "chart/TChart.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
+#include "model/DoubleArray.h"
+#include "model/MinMaxPyramid.h"
+#include "paint/FastLinePainter.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QImage>
 #include <QPainter>

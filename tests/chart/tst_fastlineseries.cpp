@@ -1,6 +1,6 @@
-#include "chart/TChart.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QImage>
 #include <QPainter>

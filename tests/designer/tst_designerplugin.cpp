@@ -6,9 +6,9 @@
 // and FP_VALUES_UI name other files: the real-Designer script passes the
 // copies Designer saved.
 
-#include "chart/TChart.h"
 #include "ui_DesignerValues.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
 
 #include <QAction>
 #include <QColor>
@@ -301,7 +301,7 @@ void TestDesignerPlugin::cleanupTestCase()
 void TestDesignerPlugin::pluginDescribesChart()
 {
     QCOMPARE(m_plugin->name(), QStringLiteral("TChart"));
-    QCOMPARE(m_plugin->includeFile(), QStringLiteral("chart/TChart.h"));
+    QCOMPARE(m_plugin->includeFile(), QStringLiteral("fpchart/TChart.h"));
     QVERIFY(m_plugin->isContainer());
     QVERIFY(!m_plugin->toolTip().isEmpty());
     QVERIFY(!m_plugin->whatsThis().isEmpty());

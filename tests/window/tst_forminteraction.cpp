@@ -2,11 +2,11 @@
 // zoom, what assistive technology hears, focus order and the program's own
 // language in the charts' menus.
 
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
 #include "window/Translations.h"
 #include "window/Unit1.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
 
 #include <QAction>
 #include <QApplication>

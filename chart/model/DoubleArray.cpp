@@ -1,4 +1,4 @@
-#include "chart/DoubleArray.h"
+#include "model/DoubleArray.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/ChartLayout.h"
+#include "layout/ChartLayout.h"
 
 #include <QBrush>
 #include <QColor>

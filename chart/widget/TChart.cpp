@@ -1,15 +1,15 @@
-#include "chart/TChart.h"
+#include <fpchart/TChart.h>
 
-#include "chart/ChartColors.h"
-#include "chart/ChartInteraction.h"
-#include "chart/ChartLayout.h"
-#include "chart/ChartPainter.h"
-#include "chart/SeriesName.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartLegend.h"
-#include "chart/TChartTitle.h"
-#include "chart/TChartWall.h"
-#include "chart/TFastLineSeries.h"
+#include "layout/ChartColors.h"
+#include "layout/ChartLayout.h"
+#include "paint/ChartPainter.h"
+#include "widget/SeriesName.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartLegend.h>
+#include <fpchart/TChartTitle.h>
+#include <fpchart/TChartWall.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "chart/TChartValueList.h"
+#include <fpchart/TChartValueList.h>
 
 #include <QtDebug>
 

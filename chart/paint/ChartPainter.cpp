@@ -1,6 +1,6 @@
-#include "chart/ChartPainter.h"
+#include "paint/ChartPainter.h"
 
-#include "chart/TFastLineSeries.h"
+#include <fpchart/TFastLineSeries.h>
 
 #include <QPainter>
 #include <QTransform>

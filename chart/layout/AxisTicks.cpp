@@ -1,4 +1,4 @@
-#include "chart/AxisTicks.h"
+#include "layout/AxisTicks.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "chart/LevelOfDetail.h"
+#include "model/MinMaxPyramid.h"
 
-#include "chart/FastLinePainter.h"
+#include "paint/FastLinePainter.h"
 
 #include <algorithm>
 #include <new>

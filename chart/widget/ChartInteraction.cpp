@@ -1,13 +1,13 @@
-#include "chart/ChartInteraction.h"
+#include <fpchart/ChartInteraction.h>
 
-#include "chart/AxisTicks.h"
-#include "chart/ChartAccessible.h"
-#include "chart/ChartExport.h"
-#include "chart/SeriesName.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
+#include "layout/AxisTicks.h"
+#include "widget/ChartAccessible.h"
+#include "widget/SeriesName.h"
+#include <fpchart/ChartExport.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAccessible>
 #include <QAction>

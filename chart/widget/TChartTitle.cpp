@@ -1,4 +1,4 @@
-#include "chart/TChartTitle.h"
+#include <fpchart/TChartTitle.h>
 
 TChartTitle::TChartTitle(QObject *parent) : QObject(parent)
 {

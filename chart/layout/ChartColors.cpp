@@ -1,4 +1,4 @@
-#include "chart/ChartColors.h"
+#include "layout/ChartColors.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "chart/TFastLineSeries.h"
+#include <fpchart/TFastLineSeries.h>
 
-#include "chart/DoubleArray.h"
-#include "chart/FastLinePainter.h"
-#include "chart/LevelOfDetail.h"
-#include "chart/PlotView.h"
-#include "chart/TChart.h"
-#include "chart/TChartValueList.h"
+#include "model/DoubleArray.h"
+#include "model/MinMaxPyramid.h"
+#include "paint/FastLinePainter.h"
+#include <fpchart/PlotView.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartValueList.h>
 
 #include <QMetaMethod>
 #include <QtDebug>

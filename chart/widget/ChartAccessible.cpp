@@ -1,9 +1,9 @@
-#include "chart/ChartAccessible.h"
+#include "widget/ChartAccessible.h"
 
-#include "chart/SeriesName.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TFastLineSeries.h"
+#include "widget/SeriesName.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAccessibleWidget>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "chart/TChartWall.h"
+#include <fpchart/TChartWall.h>
 
 TChartWall::TChartWall(const QColor &color, QObject *parent) : QObject(parent), m_color(color)
 {

@@ -1,6 +1,6 @@
-#include "chart/FastLinePainter.h"
+#include "paint/FastLinePainter.h"
 
-#include "chart/LevelOfDetail.h"
+#include "model/MinMaxPyramid.h"
 
 #include <QImage>
 #include <QPaintEngine>

@@ -1,9 +1,9 @@
-#include "chart/ChartExport.h"
+#include <fpchart/ChartExport.h>
 
-#include "chart/ChartInteraction.h"
-#include "chart/SeriesName.h"
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
+#include "widget/SeriesName.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart/AxisTicks.h"
-#include "chart/PlotView.h"
+#include "layout/AxisTicks.h"
+#include <fpchart/PlotView.h>
 
 #include <QColor>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/TFastLineSeries.h"
+#include <fpchart/TFastLineSeries.h>
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "chart/TChartAxis.h"
+#include <fpchart/TChartAxis.h>
 
-#include "chart/AxisTicks.h"
-#include "chart/TChart.h"
+#include "layout/AxisTicks.h"
+#include <fpchart/TChart.h>
 
 #include <QtDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/PlotView.h"
+#include <fpchart/PlotView.h>
 
 #include <QColor>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "chart/TChartLegend.h"
+#include <fpchart/TChartLegend.h>
 
 TChartLegend::TChartLegend(QObject *parent) : QObject(parent)
 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace AxisTicks {
+namespace fpchart::AxisTicks {
 
 namespace {
 
@@ -218,4 +218,4 @@ double fraction(double value, double min, double max)
     return std::isfinite(f) ? f : (f > 0 ? kInf : -kInf);
 }
 
-} // namespace AxisTicks
+} // namespace fpchart::AxisTicks

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <fpchart/Range.h>
+
 #include <QList>
 #include <QString>
 
 /// Axis arithmetic of the chart: automatic ranges, "nice" label steps of
 /// 1, 2 or 5 times a power of ten, and compact label texts. Pure functions,
 /// so the label layout can be checked without painting.
-namespace AxisTicks {
+namespace fpchart::AxisTicks {
 
 /// A label step: mantissa (1, 2 or 5) times 10^exponent.
 struct Step
@@ -52,12 +54,6 @@ int maxLabelCount(int axisLength, int labelSize, int separationPercent);
 /// magnitude is \a axisMagnitude; independent of the locale.
 QString format(double value, Step step, double axisMagnitude);
 
-struct Range
-{
-    double min = 0;
-    double max = 1;
-};
-
 /// The axis range for data from \a lo to \a hi: the data's own extent, widened
 /// around a single value, and [0, 1] without data. Always finite and
 /// non-empty.
@@ -67,4 +63,4 @@ Range autoRange(double lo, double hi, bool valid);
 /// 1 at max), computed without overflow for ranges near the double limits.
 double fraction(double value, double min, double max);
 
-} // namespace AxisTicks
+} // namespace fpchart::AxisTicks

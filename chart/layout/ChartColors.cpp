@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ChartColors {
+namespace fpchart::ChartColors {
 
 QColor color(Name name, const QPalette &palette)
 {
@@ -60,4 +60,4 @@ QColor gridOn(const QColor &surface)
                   (ink.blue() + s.blue()) / 2);
 }
 
-} // namespace ChartColors
+} // namespace fpchart::ChartColors

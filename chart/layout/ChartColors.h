@@ -6,10 +6,10 @@
 /// Every colour a chart paints with, by name, and what each means here.
 ///
 /// System colours follow the widget's palette, so a chart matches its style;
-/// the fixed ones keep their stored meaning on any palette. Ink drawn on a
+/// the fixed ones mean the same on any palette. Ink drawn on a
 /// fill is chosen for that fill: the palette's text on a palette fill, and a
-/// fixed dark (or, on a dark stored fill, light) ink on a fixed fill.
-namespace ChartColors {
+/// fixed dark (or, on a dark fixed fill, light) ink on a fixed fill.
+namespace fpchart::ChartColors {
 
 enum class Name {
     // From the palette.
@@ -19,9 +19,9 @@ enum class Name {
     clBtnHighlight, // the lit edges of a bevel
     clBtnShadow, // the shaded edges of a bevel, and the legend's shadow
     // Fixed.
-    clWhite, // the stored back and bottom walls, the legend box
+    clWhite, // the default back and bottom walls, the legend box
     clBlack, // ink on light fixed fills: wall outlines, legend text and outline
-    clRed, // the stored series
+    clRed, // the default colour of a series
     clGray, // grid lines
     clPaleYellow, // the default left wall, so the 3-D box reads as a box
 };
@@ -48,4 +48,4 @@ QColor readableOn(const QColor &preferred, const QColor &fill);
 /// between the surface and its ink.
 QColor gridOn(const QColor &surface);
 
-} // namespace ChartColors
+} // namespace fpchart::ChartColors

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "layout/AxisTicks.h"
+
 #include <fpchart/PlotView.h>
+#include <fpchart/Range.h>
 
 #include <QColor>
 #include <QFontMetrics>
@@ -10,6 +12,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+namespace fpchart {
 
 /// What the layout needs to know of the chart's font: the height of a text
 /// line and the width of a text, in whole pixels.
@@ -34,6 +38,15 @@ private:
     QFontMetrics m_metrics;
 };
 
+/// An axis' settings as the layout takes them.
+struct AxisSetting
+{
+    /// Whether the axis shows the data's own range rather than \a range.
+    bool automatic = true;
+    Range range {0, 1};
+    int labelsSeparation = 10; // percent of the label size
+};
+
 /// A snapshot of every setting and datum the chart's geometry depends on.
 struct ChartLayoutInput
 {
@@ -41,23 +54,6 @@ struct ChartLayoutInput
     {
         QColor color;
         QString text;
-    };
-    /// The range an axis shows: the data's own (automatic) or a set one.
-    struct AxisRange
-    {
-        bool automatic = true;
-        double minimum = 0;
-        double maximum = 1;
-        int labelsSeparation = 10; // percent of the label size
-    };
-    /// The finite extent of all series' points.
-    struct Extents
-    {
-        double minX = 0;
-        double maxX = 0;
-        double minY = 0;
-        double maxY = 0;
-        bool valid = false;
     };
 
     QSize size;
@@ -69,9 +65,9 @@ struct ChartLayoutInput
     QList<LegendEntry> legendEntries; // one per series, in order
     bool view3D = true;
     int chart3DPercent = 15; // depth in percent of the plot box's shorter side
-    AxisRange bottom;
-    AxisRange left;
-    Extents data;
+    AxisSetting bottom;
+    AxisSetting left;
+    Extents data; // of all series' points, as shown
 };
 
 /// Every rectangle, the depth and all labels of a chart, in widget pixels.
@@ -88,7 +84,7 @@ struct ChartLayout
     };
     struct Axis
     {
-        AxisTicks::Range range;
+        Range range {0, 1};
         AxisTicks::Step step;
         QList<Label> labels;
 
@@ -147,3 +143,5 @@ constexpr int kShadow = 2;
 
 /// Lays a chart out from its settings and data alone.
 ChartLayout computeChartLayout(const ChartLayoutInput &input, const TextMetrics &metrics);
+
+} // namespace fpchart

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+namespace fpchart {
+
 DoubleArray::~DoubleArray()
 {
     clear();
@@ -135,3 +137,5 @@ void DoubleArray::grow(std::size_t n)
     m_capacity = count;
     poisonSpare();
 }
+
+} // namespace fpchart

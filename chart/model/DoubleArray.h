@@ -19,6 +19,8 @@
 #define DOUBLE_ARRAY_UNPOISON(p, n) static_cast<void>(0)
 #endif
 
+namespace fpchart {
+
 /// A growable array of doubles for a series' coordinates: 8 bytes a value
 /// and nothing else resident. Large arrays live in their own memory mapping
 /// and grow by remapping it, so growing never copies, and capacity not yet
@@ -86,3 +88,5 @@ private:
     std::size_t m_capacity = 0;
     bool m_mapped = false;
 };
+
+} // namespace fpchart

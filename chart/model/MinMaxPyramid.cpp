@@ -1,11 +1,64 @@
 #include "model/MinMaxPyramid.h"
 
-#include "paint/FastLinePainter.h"
-
 #include <algorithm>
+#include <iterator>
 #include <new>
 
-namespace fastline {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace fpchart {
+
+std::pair<double, double> minMax(const double *values, std::size_t n)
+{
+    std::size_t i = 0;
+    double lo = values[0];
+    double hi = values[0];
+#if defined(__SSE2__)
+    // Four streams, a quarter of the range each, two values a step: more
+    // reads in flight than one stream gets, so the loop runs at memory speed.
+    if (n >= 32) {
+        const std::size_t quarter = (n / 4) & ~std::size_t(1);
+        const double *s0 = values;
+        const double *s1 = values + quarter;
+        const double *s2 = values + 2 * quarter;
+        const double *s3 = values + 3 * quarter;
+        __m128d lo0 = _mm_loadu_pd(s0), hi0 = lo0;
+        __m128d lo1 = _mm_loadu_pd(s1), hi1 = lo1;
+        __m128d lo2 = _mm_loadu_pd(s2), hi2 = lo2;
+        __m128d lo3 = _mm_loadu_pd(s3), hi3 = lo3;
+        for (std::size_t k = 2; k < quarter; k += 2) {
+            const __m128d a = _mm_loadu_pd(s0 + k);
+            const __m128d b = _mm_loadu_pd(s1 + k);
+            const __m128d c = _mm_loadu_pd(s2 + k);
+            const __m128d e = _mm_loadu_pd(s3 + k);
+            lo0 = _mm_min_pd(lo0, a);
+            hi0 = _mm_max_pd(hi0, a);
+            lo1 = _mm_min_pd(lo1, b);
+            hi1 = _mm_max_pd(hi1, b);
+            lo2 = _mm_min_pd(lo2, c);
+            hi2 = _mm_max_pd(hi2, c);
+            lo3 = _mm_min_pd(lo3, e);
+            hi3 = _mm_max_pd(hi3, e);
+        }
+        const __m128d l = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
+        const __m128d h = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
+        double ls[2];
+        double hs[2];
+        _mm_storeu_pd(ls, l);
+        _mm_storeu_pd(hs, h);
+        lo = std::min(ls[0], ls[1]);
+        hi = std::max(hs[0], hs[1]);
+        i = 4 * quarter;
+    }
+#endif
+    for (; i < n; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    return {lo, hi};
+}
 
 namespace {
 
@@ -51,7 +104,7 @@ void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
         const std::size_t blocks = n / kLeaf;
         reserveFor(first, blocks);
         for (std::size_t b = first.lo.size(); b < blocks; ++b) {
-            const auto [lo, hi] = fastline::minMax(y + b * kLeaf, kLeaf);
+            const auto [lo, hi] = fpchart::minMax(y + b * kLeaf, kLeaf);
             first.lo.push_back(lo);
             first.hi.push_back(hi);
         }
@@ -86,7 +139,67 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
 
 std::pair<double, double> MinMaxPyramid::points(const double *y, std::size_t i, std::size_t j)
 {
-    return fastline::minMax(y + i, j - i);
+    return fpchart::minMax(y + i, j - i);
+}
+
+std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
+                                                std::size_t finiteFrom, std::size_t finiteTo) const
+{
+    // Whole blocks [a, b) of each level, climbing while the next level has
+    // whole blocks inside them; what a level leaves at either end is read
+    // from it, after everything coarser.
+    struct Span
+    {
+        std::size_t a, b;
+    };
+    Span spans[24];
+    std::size_t top = 0;
+    spans[0] = {a0, b0};
+    while (top + 1 < m_levels.size() && top + 1 < std::size(spans)
+           && spans[top].b - spans[top].a >= 2 * kFan) {
+        const std::size_t up = (spans[top].a + kFan - 1) / kFan;
+        const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
+        if (up >= upEnd)
+            break;
+        spans[++top] = {up, upEnd};
+    }
+    std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
+    auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
+        const double *lo = m_levels[l].lo.data();
+        const double *hi = m_levels[l].hi.data();
+        // Two chains each way: one would wait on every comparison, and a
+        // frame runs this for every column.
+        double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
+        std::size_t k = from;
+        for (; k + 2 <= to; k += 2) {
+            lo0 = std::min(lo0, lo[k]);
+            lo1 = std::min(lo1, lo[k + 1]);
+            hi0 = std::max(hi0, hi[k]);
+            hi1 = std::max(hi1, hi[k + 1]);
+        }
+        if (k < to) {
+            lo0 = std::min(lo0, lo[k]);
+            hi0 = std::max(hi0, hi[k]);
+        }
+        acc = {std::min(lo0, lo1), std::max(hi0, hi1)};
+    };
+    // A ragged end of blocks is skipped where its enclosing block holds no
+    // new extreme, which costs less than asking the caller: the blocks are
+    // few. Block k of level l, when it exists, encloses the ragged end.
+    auto enclosingWithin = [&](std::size_t l, std::size_t k) {
+        return usable(l, k, finiteFrom, finiteTo) && m_levels[l].lo[k] >= acc.first
+            && m_levels[l].hi[k] <= acc.second;
+    };
+    scan(top, spans[top].a, spans[top].b);
+    for (std::size_t l = top; l-- > 0;) {
+        const Span inner = spans[l + 1];
+        const Span outer = spans[l];
+        if (outer.a < inner.a * kFan && !enclosingWithin(l + 1, inner.a - 1))
+            scan(l, outer.a, inner.a * kFan);
+        if (inner.b * kFan < outer.b && !enclosingWithin(l + 1, inner.b))
+            scan(l, inner.b * kFan, outer.b);
+    }
+    return acc;
 }
 
 std::size_t MinMaxPyramid::bytes() const
@@ -97,4 +210,4 @@ std::size_t MinMaxPyramid::bytes() const
     return total;
 }
 
-} // namespace fastline
+} // namespace fpchart

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <utility>
 #include <vector>
 
-namespace fastline {
+namespace fpchart {
+
+/// The lowest and highest of \a n > 0 values, all finite, read at memory
+/// speed.
+std::pair<double, double> minMax(const double *values, std::size_t n);
 
 /// The lowest and highest Y of every block of points, in levels of blocks
 /// growing by a fixed factor, so that the extremes of any long run of points
@@ -72,6 +75,17 @@ private:
     /// The extremes of y[i, j) read from the points themselves.
     static std::pair<double, double> points(const double *y, std::size_t i, std::size_t j);
 
+    /// The extremes of the first-level blocks [a, b), a < b: from the
+    /// coarsest whole blocks inside them first, then from the finer ones at
+    /// either end, coarse to fine.
+    std::pair<double, double> blocks(std::size_t a, std::size_t b, std::size_t finiteFrom,
+                                     std::size_t finiteTo) const;
+
+    /// Whether block \a k of level \a l exists and lies within
+    /// y[finiteFrom, finiteTo), so that its extremes say something of every
+    /// point it holds.
+    bool usable(std::size_t l, std::size_t k, std::size_t finiteFrom, std::size_t finiteTo) const;
+
     struct Level
     {
         std::vector<double> lo;
@@ -80,6 +94,15 @@ private:
     std::vector<Level> m_levels;
 };
 
+inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t finiteFrom,
+                                  std::size_t finiteTo) const
+{
+    std::size_t points = kLeaf;
+    for (std::size_t up = 0; up < l; ++up)
+        points *= kFan;
+    return k < m_levels[l].lo.size() && k * points >= finiteFrom && (k + 1) * points <= finiteTo;
+}
+
 template<typename Settled>
 std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j,
                                                 Settled settled, std::size_t finiteFrom,
@@ -87,84 +110,28 @@ std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, 
 {
     if (m_levels.empty() || j - i < 2 * kLeaf)
         return points(y, i, j);
-    const std::size_t a0 = (i + kLeaf - 1) / kLeaf;
-    const std::size_t b0 = std::min(j / kLeaf, m_levels[0].lo.size());
-    if (a0 >= b0)
+    // The whole first-level blocks inside [i, j).
+    const std::size_t a = (i + kLeaf - 1) / kLeaf;
+    const std::size_t b = std::min(j / kLeaf, m_levels[0].lo.size());
+    if (a >= b)
         return points(y, i, j);
+    std::pair<double, double> found = blocks(a, b, finiteFrom, finiteTo);
 
-    // Whole blocks [a, b) of each level, climbing while the next level has
-    // whole blocks inside them; what a level leaves at either end is read
-    // from it, after everything coarser.
-    struct Span
-    {
-        std::size_t a, b;
+    // The ragged ends of points, each skipped where its enclosing block
+    // could not change what the extremes found so far give the caller.
+    const auto endSettled = [&](std::size_t k) {
+        return usable(0, k, finiteFrom, finiteTo)
+            && settled(found, m_levels[0].lo[k], m_levels[0].hi[k]);
     };
-    Span spans[24];
-    std::size_t top = 0;
-    spans[0] = {a0, b0};
-    while (top + 1 < m_levels.size() && top + 1 < std::size(spans)
-           && spans[top].b - spans[top].a >= 2 * kFan) {
-        const std::size_t up = (spans[top].a + kFan - 1) / kFan;
-        const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
-        if (up >= upEnd)
-            break;
-        spans[++top] = {up, upEnd};
-    }
-    std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
-    auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
-        const double *lo = m_levels[l].lo.data();
-        const double *hi = m_levels[l].hi.data();
-        // Two chains each way: one would wait on every comparison, and a
-        // frame runs this for every column.
-        double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
-        std::size_t k = from;
-        for (; k + 2 <= to; k += 2) {
-            lo0 = std::min(lo0, lo[k]);
-            lo1 = std::min(lo1, lo[k + 1]);
-            hi0 = std::max(hi0, hi[k]);
-            hi1 = std::max(hi1, hi[k + 1]);
-        }
-        if (k < to) {
-            lo0 = std::min(lo0, lo[k]);
-            hi0 = std::max(hi0, hi[k]);
-        }
-        acc = {std::min(lo0, lo1), std::max(hi0, hi1)};
+    const auto take = [&found](std::pair<double, double> v) {
+        found.first = std::min(found.first, v.first);
+        found.second = std::max(found.second, v.second);
     };
-    // Block k of level l, when it exists, encloses a ragged end. A ragged
-    // end of blocks is skipped where its enclosing block holds no new
-    // extreme, which costs less than asking: the blocks are few. Points
-    // are many, so for them the caller is asked.
-    auto usable = [&](std::size_t l, std::size_t k) {
-        std::size_t points = kLeaf;
-        for (std::size_t up = 0; up < l; ++up)
-            points *= kFan;
-        return k < m_levels[l].lo.size() && k * points >= finiteFrom
-            && (k + 1) * points <= finiteTo;
-    };
-    auto enclosingWithin = [&](std::size_t l, std::size_t k) {
-        return usable(l, k) && m_levels[l].lo[k] >= acc.first && m_levels[l].hi[k] <= acc.second;
-    };
-    auto enclosingSettled = [&](std::size_t l, std::size_t k) {
-        return usable(l, k) && settled(acc, m_levels[l].lo[k], m_levels[l].hi[k]);
-    };
-    scan(top, spans[top].a, spans[top].b);
-    for (std::size_t l = top; l-- > 0;) {
-        const Span inner = spans[l + 1];
-        const Span outer = spans[l];
-        if (outer.a < inner.a * kFan && !enclosingWithin(l + 1, inner.a - 1))
-            scan(l, outer.a, inner.a * kFan);
-        if (inner.b * kFan < outer.b && !enclosingWithin(l + 1, inner.b))
-            scan(l, inner.b * kFan, outer.b);
-    }
-    auto take = [&acc](std::pair<double, double> v) {
-        acc.first = std::min(acc.first, v.first);
-        acc.second = std::max(acc.second, v.second);
-    };
-    if (i < a0 * kLeaf && !enclosingSettled(0, a0 - 1))
-        take(points(y, i, a0 * kLeaf));
-    if (b0 * kLeaf < j && !enclosingSettled(0, b0))
-        take(points(y, b0 * kLeaf, j));
-    return acc;
+    if (i < a * kLeaf && !endSettled(a - 1))
+        take(points(y, i, a * kLeaf));
+    if (b * kLeaf < j && !endSettled(b))
+        take(points(y, b * kLeaf, j));
+    return found;
 }
 
-} // namespace fastline
+} // namespace fpchart

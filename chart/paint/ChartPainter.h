@@ -1,20 +1,22 @@
 #pragma once
 
 #include "layout/ChartLayout.h"
+#include "model/Points.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPen>
 
 class QPainter;
-class TFastLineSeries;
+
+namespace fpchart {
 
 /// The colours and font a chart is painted with, each already chosen for
 /// the fill it is drawn on (see ChartColors).
 struct ChartStyle
 {
-    enum class Bevel { None, Lowered, Raised };
     struct Wall
     {
         QBrush fill; // Qt::NoBrush: clear, the panel shows through
@@ -26,9 +28,11 @@ struct ChartStyle
     QFont font;
     QColor panel;
     QColor panelText; // title, axes, ticks and labels
-    Bevel bevel = Bevel::Raised;
-    QColor bevelLight;
-    QColor bevelDark;
+    /// The outer bevel, when there is one: the colours of its top and left
+    /// edges and of its bottom and right ones.
+    bool bevel = true;
+    QColor bevelTopLeft;
+    QColor bevelBottomRight;
     Wall back;
     Wall left;
     Wall bottom;
@@ -37,15 +41,24 @@ struct ChartStyle
     QColor legendShadow;
 };
 
+/// One series as the chart draws it: its points and its pen.
+struct SeriesLine
+{
+    Points points;
+    QPen pen;
+};
+
 /// Paints a laid-out chart. It decides nothing: every position comes from
 /// the layout and every colour from the style.
 ///
 /// Lines one pixel wide are drawn as pixel cells snapped to the device's
 /// pixel grid, so they stay one logical pixel wide and crisp at any device
-/// pixel ratio (two device pixels at ratio 2, one or two at 1.25 and 1.5).
+/// pixel ratio.
 namespace ChartPainter {
 
 void paint(QPainter &painter, const ChartLayout &layout, const ChartStyle &style,
-           const QList<const TFastLineSeries *> &series);
+           const QList<SeriesLine> &series);
 
 } // namespace ChartPainter
+
+} // namespace fpchart

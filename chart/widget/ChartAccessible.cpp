@@ -1,15 +1,17 @@
 #include "widget/ChartAccessible.h"
 
-#include "widget/SeriesName.h"
-#include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
 #include <fpchart/TFastLineSeries.h>
 
-#include <QAccessibleWidget>
+#include "widget/ChartContext.h"
+#include "widget/SeriesName.h"
+
 #include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
+
+namespace fpchart {
 
 namespace {
 
@@ -27,66 +29,45 @@ QString range(double lo, double hi)
     return spoken(lo) + QStringLiteral(" … ") + spoken(hi);
 }
 
-class ChartInterface : public QAccessibleWidget
-{
-public:
-    explicit ChartInterface(TChart *chart) : QAccessibleWidget(chart, QAccessible::Chart) { }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        const auto *chart = static_cast<const TChart *>(widget());
-        switch (kind) {
-        case QAccessible::Name:
-            return ChartAccessible::name(*chart);
-        case QAccessible::Description:
-            return chart->accessibleDescription().isEmpty() ? ChartAccessible::description(*chart)
-                                                            : chart->accessibleDescription();
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-};
-
-QAccessibleInterface *chartFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TChart")) {
-        if (auto *chart = qobject_cast<TChart *>(object))
-            return new ChartInterface(chart);
-    }
-    return nullptr;
-}
-
 } // namespace
 
-namespace ChartAccessible {
-
-void install()
+ChartAccessible::ChartAccessible(QWidget *widget, const ChartContext &chart)
+    : QAccessibleWidget(widget, QAccessible::Chart), m_chart(chart)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(chartFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
-QString name(const TChart &chart)
+QString ChartAccessible::text(QAccessible::Text kind) const
 {
-    if (!chart.accessibleName().isEmpty())
-        return chart.accessibleName();
-    if (const auto *label = chart.findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+    switch (kind) {
+    case QAccessible::Name:
+        return name(m_chart);
+    case QAccessible::Description:
+        return widget()->accessibleDescription().isEmpty() ? description(m_chart)
+                                                           : widget()->accessibleDescription();
+    default:
+        return QAccessibleWidget::text(kind);
+    }
+}
+
+QString ChartAccessible::name(const ChartContext &chart)
+{
+    const QWidget &widget = chart.widget();
+    if (!widget.accessibleName().isEmpty())
+        return widget.accessibleName();
+    if (const auto *label = widget.findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
         return label->text();
     return chart.titleText().join(QLatin1Char(' ')).trimmed();
 }
 
-QString description(const TChart &chart)
+QString ChartAccessible::description(const ChartContext &chart)
 {
-    const QList<TFastLineSeries *> list = chart.seriesList();
+    const QList<TFastLineSeries *> list = chart.series();
     if (list.isEmpty())
         return QStringLiteral("no series");
-    const double x0 = chart.bottomAxis()->minimum();
-    const double x1 = chart.bottomAxis()->maximum();
-    const double y0 = chart.leftAxis()->minimum();
-    const double y1 = chart.leftAxis()->maximum();
+    const double x0 = chart.bottomAxis().minimum();
+    const double x1 = chart.bottomAxis().maximum();
+    const double y0 = chart.leftAxis().minimum();
+    const double y1 = chart.leftAxis().maximum();
     QStringList parts;
     for (const TFastLineSeries *s : list) {
         const int n = s->count();
@@ -94,13 +75,13 @@ QString description(const TChart &chart)
             + (n == 0       ? QStringLiteral("no points")
                    : n == 1 ? QStringLiteral("1 point")
                             : QStringLiteral("%1 points").arg(n));
-        const TFastLineSeries::Bounds b = s->bounds();
+        const Extents b = s->bounds();
         if (b.valid) {
             // What of the series' extent the view shows.
-            const double a = std::max(b.minX, x0);
-            const double c = std::min(b.maxX, x1);
-            const double e = std::max(b.minY, y0);
-            const double f = std::min(b.maxY, y1);
+            const double a = std::max(b.x.min, x0);
+            const double c = std::min(b.x.max, x1);
+            const double e = std::max(b.y.min, y0);
+            const double f = std::min(b.y.max, y1);
             if (a <= c && e <= f)
                 part += QStringLiteral(", x ") + range(a, c) + QStringLiteral(", y ") + range(e, f);
             else
@@ -111,4 +92,4 @@ QString description(const TChart &chart)
     return parts.join(QStringLiteral("; "));
 }
 
-} // namespace ChartAccessible
+} // namespace fpchart

@@ -1,22 +1,31 @@
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QString>
 
-class TChart;
+namespace fpchart {
+
+class ChartContext;
 
 /// What assistive technology is told about a chart: role Chart, its caption
 /// as name, and per series its title, point count and the ranges shown.
-namespace ChartAccessible {
+class ChartAccessible : public QAccessibleWidget
+{
+public:
+    ChartAccessible(QWidget *widget, const ChartContext &chart);
 
-/// Makes charts report through the interface below; safe to call often.
-void install();
+    QString text(QAccessible::Text kind) const override;
 
-/// The chart's caption: its accessible name when one is set, else the text
-/// of its first child label, else its title.
-QString name(const TChart &chart);
+    /// The chart's caption: its accessible name when one is set, else the
+    /// text of its first child label, else its title.
+    static QString name(const ChartContext &chart);
 
-/// For each series "Title: N points, x a … b, y c … d" (the part of its
-/// extent inside the view), joined by "; "; "no points" without any.
-QString description(const TChart &chart);
+    /// For each series "Title: N points, x a … b, y c … d" (the part of its
+    /// extent inside the view), joined by "; "; "no points" without any.
+    static QString description(const ChartContext &chart);
 
-} // namespace ChartAccessible
+private:
+    const ChartContext &m_chart;
+};
+
+} // namespace fpchart

@@ -1,9 +1,5 @@
 #include <fpchart/TChart.h>
 
-#include "layout/ChartColors.h"
-#include "layout/ChartLayout.h"
-#include "paint/ChartPainter.h"
-#include "widget/SeriesName.h"
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChartAxis.h>
 #include <fpchart/TChartLegend.h>
@@ -11,6 +7,17 @@
 #include <fpchart/TChartWall.h>
 #include <fpchart/TFastLineSeries.h>
 
+#include "layout/ChartColors.h"
+#include "layout/ChartLayout.h"
+#include "paint/ChartPainter.h"
+#include "paint/OverlayPainter.h"
+#include "widget/ChartAccessible.h"
+#include "widget/ChartContext.h"
+#include "widget/SeriesName.h"
+#include "widget/TChart_p.h"
+#include "widget/TFastLineSeries_p.h"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -20,16 +27,24 @@
 #include <exception>
 #include <optional>
 
-struct TChart::Private
+using namespace fpchart;
+
+struct TChart::Private final : ChartContext
 {
-    TChartTitle *title = nullptr;
-    TChartLegend *legend = nullptr;
-    TChartAxis *leftAxis = nullptr;
-    TChartAxis *bottomAxis = nullptr;
-    TChartWall *backWall = nullptr;
-    TChartWall *leftWall = nullptr;
-    TChartWall *bottomWall = nullptr;
-    QList<QPointer<TFastLineSeries>> series;
+    explicit Private(TChart &owner) : q(owner) { }
+
+    TChart &q;
+    struct Parts
+    {
+        TChartTitle *title = nullptr;
+        TChartLegend *legend = nullptr;
+        TChartAxis *leftAxis = nullptr;
+        TChartAxis *bottomAxis = nullptr;
+        TChartWall *backWall = nullptr;
+        TChartWall *leftWall = nullptr;
+        TChartWall *bottomWall = nullptr;
+    } parts;
+    QList<QPointer<TFastLineSeries>> attached;
 
     QColor color; // invalid: the palette's button face
     Bevel bevelOuter = Bevel::Raised;
@@ -37,82 +52,109 @@ struct TChart::Private
     int chart3DPercent = 15;
     int marginTop = 4;
 
-    std::optional<ChartLayout> layout; // empty when out of date
+    mutable std::optional<ChartLayout> cachedLayout; // empty when out of date
     // The series' point revisions the layout was computed for: a series
     // announces new points only on the next event-loop turn, but queries
     // made before then must already see them.
-    quint64 layoutRevision = 0;
-    quint64 seriesRevision() const;
+    mutable quint64 layoutRevision = 0;
     ChartInteraction *interaction = nullptr;
+    // Set while the chart paints its own picture, for export.
+    bool pictureOnly = false;
 
-    ChartLayoutInput layoutInput(const TChart &chart) const;
-    ChartStyle style(const TChart &chart) const;
+    quint64 seriesRevision() const;
+    ChartLayoutInput layoutInput() const;
+    ChartStyle style() const;
+    QList<SeriesLine> lines() const;
+
+    // ChartContext
+    QWidget &widget() const override { return q; }
+    TChartAxis &bottomAxis() const override { return *parts.bottomAxis; }
+    TChartAxis &leftAxis() const override { return *parts.leftAxis; }
+    const ChartLayout &layout() const override;
+    QList<TFastLineSeries *> series() const override;
+    QStringList titleText() const override { return parts.title->text(); }
+    void renderPicture(QPainter &painter) override;
 };
+
+namespace {
+
+QAccessibleInterface *accessibleChart(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TChart")) {
+        if (auto *chart = qobject_cast<TChart *>(object))
+            return new ChartAccessible(chart, ChartAccess::context(*chart));
+    }
+    return nullptr;
+}
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleChart);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 quint64 TChart::Private::seriesRevision() const
 {
     quint64 sum = 0;
-    for (const QPointer<TFastLineSeries> &s : series) {
+    for (const QPointer<TFastLineSeries> &s : attached) {
         if (s)
             sum += s->revision();
     }
     return sum;
 }
 
-ChartLayoutInput TChart::Private::layoutInput(const TChart &chart) const
+ChartLayoutInput TChart::Private::layoutInput() const
 {
     ChartLayoutInput in;
-    in.size = chart.size();
+    in.size = q.size();
     in.bevelWidth = bevelOuter == Bevel::None ? 0 : 1;
     in.marginTop = marginTop;
-    in.titleVisible = title->isVisible();
-    in.titleText = title->text();
-    in.legendVisible = legend->isVisible();
+    in.titleVisible = parts.title->isVisible();
+    in.titleText = parts.title->text();
+    in.legendVisible = parts.legend->isVisible();
     in.view3D = view3D;
     in.chart3DPercent = chart3DPercent;
-    in.bottom = bottomAxis->rangeSetting();
-    in.left = leftAxis->rangeSetting();
-    for (const QPointer<TFastLineSeries> &s : series) {
+    in.bottom = parts.bottomAxis->setting();
+    in.left = parts.leftAxis->setting();
+    for (const QPointer<TFastLineSeries> &s : attached) {
         if (!s)
             continue;
         in.legendEntries.append({s->seriesColor(), seriesName(*s)});
-        const TFastLineSeries::Bounds b = s->bounds();
+        const Extents b = s->bounds();
         if (!b.valid)
             continue;
-        ChartLayoutInput::Extents &e = in.data;
-        e.minX = e.valid ? std::min(e.minX, b.minX) : b.minX;
-        e.maxX = e.valid ? std::max(e.maxX, b.maxX) : b.maxX;
-        e.minY = e.valid ? std::min(e.minY, b.minY) : b.minY;
-        e.maxY = e.valid ? std::max(e.maxY, b.maxY) : b.maxY;
+        Extents &e = in.data;
+        e.x.min = e.valid ? std::min(e.x.min, b.x.min) : b.x.min;
+        e.x.max = e.valid ? std::max(e.x.max, b.x.max) : b.x.max;
+        e.y.min = e.valid ? std::min(e.y.min, b.y.min) : b.y.min;
+        e.y.max = e.valid ? std::max(e.y.max, b.y.max) : b.y.max;
         e.valid = true;
     }
     return in;
 }
 
-ChartStyle TChart::Private::style(const TChart &chart) const
+ChartStyle TChart::Private::style() const
 {
     using namespace ChartColors;
-    const QPalette &pal = chart.palette();
+    const QPalette &pal = q.palette();
     ChartStyle s;
-    s.font = chart.font();
-    // A palette panel takes the palette's text; a stored panel colour takes
-    // an ink chosen for it.
+    s.font = q.font();
+    // A palette panel takes the palette's text; a panel colour of its own
+    // takes an ink chosen for it.
     s.panel = color.isValid() ? color : ChartColors::color(Name::clBtnFace, pal);
     s.panelText = color.isValid() ? inkOn(s.panel)
                                   : readableOn(ChartColors::color(Name::clBtnText, pal), s.panel);
-    switch (bevelOuter) {
-    case Bevel::None:
-        s.bevel = ChartStyle::Bevel::None;
-        break;
-    case Bevel::Lowered:
-        s.bevel = ChartStyle::Bevel::Lowered;
-        break;
-    case Bevel::Raised:
-        s.bevel = ChartStyle::Bevel::Raised;
-        break;
-    }
-    s.bevelLight = ChartColors::color(Name::clBtnHighlight, pal);
-    s.bevelDark = ChartColors::color(Name::clBtnShadow, pal);
+    // Raised lights the top and left edges, lowered the bottom and right.
+    const QColor light = ChartColors::color(Name::clBtnHighlight, pal);
+    const QColor dark = ChartColors::color(Name::clBtnShadow, pal);
+    s.bevel = bevelOuter != Bevel::None;
+    s.bevelTopLeft = bevelOuter == Bevel::Raised ? light : dark;
+    s.bevelBottomRight = bevelOuter == Bevel::Raised ? dark : light;
     const auto wall = [&](const TChartWall *w) {
         ChartStyle::Wall out;
         out.fill = w->brush();
@@ -124,40 +166,104 @@ ChartStyle TChart::Private::style(const TChart &chart) const
         out.grid = gridOn(surface);
         return out;
     };
-    s.back = wall(backWall);
-    s.left = wall(leftWall);
-    s.bottom = wall(bottomWall);
+    s.back = wall(parts.backWall);
+    s.left = wall(parts.leftWall);
+    s.bottom = wall(parts.bottomWall);
     s.legendFill = ChartColors::color(Name::clWhite, pal);
     s.legendText = inkOn(s.legendFill);
     s.legendShadow = ChartColors::color(Name::clBtnShadow, pal);
     return s;
 }
 
-TChart::TChart(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+QList<SeriesLine> TChart::Private::lines() const
 {
-    d->title = new TChartTitle(this);
-    d->legend = new TChartLegend(this);
-    d->leftAxis = new TChartAxis(TChartAxis::Position::Left, this);
-    d->bottomAxis = new TChartAxis(TChartAxis::Position::Bottom, this);
-    using ChartColors::Name;
-    d->backWall = new TChartWall(ChartColors::color(Name::clWhite, palette()), this);
-    d->leftWall = new TChartWall(ChartColors::color(Name::clPaleYellow, palette()), this);
-    d->bottomWall = new TChartWall(ChartColors::color(Name::clWhite, palette()), this);
+    QList<SeriesLine> list;
+    for (const QPointer<TFastLineSeries> &s : attached) {
+        if (s) {
+            const auto &series = SeriesAccess::of(*s);
+            list.append({series.shownPoints(), series.linePen});
+        }
+    }
+    return list;
+}
 
-    connect(d->title, &TChartTitle::changed, this, &TChart::settingChanged);
-    connect(d->legend, &TChartLegend::changed, this, &TChart::settingChanged);
-    for (TChartAxis *axis : {d->leftAxis, d->bottomAxis})
+const ChartLayout &TChart::Private::layout() const
+{
+    // A hidden widget gets its resize event only when shown, so the size is
+    // checked here rather than in resizeEvent().
+    const quint64 revision = seriesRevision();
+    if (!cachedLayout || cachedLayout->rect.size() != q.size() || layoutRevision != revision) {
+        cachedLayout = computeChartLayout(layoutInput(), FontTextMetrics(q.font()));
+        layoutRevision = revision;
+    }
+    return *cachedLayout;
+}
+
+QList<TFastLineSeries *> TChart::Private::series() const
+{
+    QList<TFastLineSeries *> list;
+    for (const QPointer<TFastLineSeries> &s : attached) {
+        if (s)
+            list.append(s.data());
+    }
+    return list;
+}
+
+void TChart::Private::renderPicture(QPainter &painter)
+{
+    struct Guard
+    {
+        bool &flag;
+        explicit Guard(bool &f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+    } guard(pictureOnly);
+    q.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+ChartContext &ChartAccess::context(TChart &chart)
+{
+    return *chart.d;
+}
+
+const ChartContext &ChartAccess::context(const TChart &chart)
+{
+    return *chart.d;
+}
+
+const ChartLayout &ChartAccess::layout(const TChart &chart)
+{
+    return chart.d->layout();
+}
+
+TChart::TChart(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>(*this))
+{
+    Private::Parts &p = d->parts;
+    p.title = new TChartTitle(this);
+    p.legend = new TChartLegend(this);
+    p.leftAxis = new TChartAxis(TChartAxis::Position::Left, *d, this);
+    p.bottomAxis = new TChartAxis(TChartAxis::Position::Bottom, *d, this);
+    using ChartColors::Name;
+    p.backWall = new TChartWall(ChartColors::color(Name::clWhite, palette()), this);
+    p.leftWall = new TChartWall(ChartColors::color(Name::clPaleYellow, palette()), this);
+    p.bottomWall = new TChartWall(ChartColors::color(Name::clWhite, palette()), this);
+
+    connect(p.title, &TChartTitle::changed, this, &TChart::settingChanged);
+    connect(p.legend, &TChartLegend::changed, this, &TChart::settingChanged);
+    for (TChartAxis *axis : {p.leftAxis, p.bottomAxis})
         connect(axis, &TChartAxis::changed, this, &TChart::settingChanged);
-    for (TChartWall *wall : {d->backWall, d->leftWall, d->bottomWall})
+    for (TChartWall *wall : {p.backWall, p.leftWall, p.bottomWall})
         connect(wall, &TChartWall::changed, this, &TChart::settingChanged);
-    d->interaction = new ChartInteraction(this);
+    installAccessibility();
+    d->interaction = new ChartInteraction(*d, this);
 }
 
 TChart::~TChart()
 {
     // Let the series forget us while our state still exists: QWidget's
     // destructor deletes child series only after ours has run.
-    const auto series = d->series;
+    const auto series = d->attached;
     for (const QPointer<TFastLineSeries> &s : series) {
         if (s)
             s->setParentChart(nullptr);
@@ -166,37 +272,37 @@ TChart::~TChart()
 
 TChartTitle *TChart::title() const
 {
-    return d->title;
+    return d->parts.title;
 }
 
 TChartLegend *TChart::legend() const
 {
-    return d->legend;
+    return d->parts.legend;
 }
 
 TChartAxis *TChart::leftAxis() const
 {
-    return d->leftAxis;
+    return d->parts.leftAxis;
 }
 
 TChartAxis *TChart::bottomAxis() const
 {
-    return d->bottomAxis;
+    return d->parts.bottomAxis;
 }
 
 TChartWall *TChart::backWall() const
 {
-    return d->backWall;
+    return d->parts.backWall;
 }
 
 TChartWall *TChart::leftWall() const
 {
-    return d->leftWall;
+    return d->parts.leftWall;
 }
 
 TChartWall *TChart::bottomWall() const
 {
-    return d->bottomWall;
+    return d->parts.bottomWall;
 }
 
 ChartInteraction *TChart::interaction() const
@@ -206,12 +312,7 @@ ChartInteraction *TChart::interaction() const
 
 QList<TFastLineSeries *> TChart::seriesList() const
 {
-    QList<TFastLineSeries *> list;
-    for (const QPointer<TFastLineSeries> &s : d->series) {
-        if (s)
-            list.append(s.data());
-    }
-    return list;
+    return d->series();
 }
 
 QColor TChart::color() const
@@ -288,119 +389,107 @@ void TChart::setMarginTop(int percent)
 
 bool TChart::titleVisible() const
 {
-    return d->title->isVisible();
+    return d->parts.title->isVisible();
 }
 
 void TChart::setTitleVisible(bool visible)
 {
-    d->title->setVisible(visible);
+    d->parts.title->setVisible(visible);
 }
 
 QStringList TChart::titleText() const
 {
-    return d->title->text();
+    return d->parts.title->text();
 }
 
 void TChart::setTitleText(const QStringList &lines)
 {
-    d->title->setText(lines);
+    d->parts.title->setText(lines);
 }
 
 bool TChart::legendVisible() const
 {
-    return d->legend->isVisible();
+    return d->parts.legend->isVisible();
 }
 
 void TChart::setLegendVisible(bool visible)
 {
-    d->legend->setVisible(visible);
+    d->parts.legend->setVisible(visible);
 }
 
 int TChart::bottomAxisLabelsSeparation() const
 {
-    return d->bottomAxis->labelsSeparation();
+    return d->parts.bottomAxis->labelsSeparation();
 }
 
 void TChart::setBottomAxisLabelsSeparation(int percent)
 {
-    d->bottomAxis->setLabelsSeparation(percent);
+    d->parts.bottomAxis->setLabelsSeparation(percent);
 }
 
 QColor TChart::backWallBrushColor() const
 {
-    return d->backWall->color();
+    return d->parts.backWall->color();
 }
 
 void TChart::setBackWallBrushColor(const QColor &color)
 {
-    d->backWall->setColor(color);
+    d->parts.backWall->setColor(color);
 }
 
 Qt::BrushStyle TChart::backWallBrushStyle() const
 {
-    return d->backWall->brushStyle();
+    return d->parts.backWall->brushStyle();
 }
 
 void TChart::setBackWallBrushStyle(Qt::BrushStyle style)
 {
-    d->backWall->setBrushStyle(style);
+    d->parts.backWall->setBrushStyle(style);
 }
 
 QColor TChart::leftWallColor() const
 {
-    return d->leftWall->color();
+    return d->parts.leftWall->color();
 }
 
 void TChart::setLeftWallColor(const QColor &color)
 {
-    d->leftWall->setColor(color);
+    d->parts.leftWall->setColor(color);
 }
 
 bool TChart::leftWallPenVisible() const
 {
-    return d->leftWall->penVisible();
+    return d->parts.leftWall->penVisible();
 }
 
 void TChart::setLeftWallPenVisible(bool visible)
 {
-    d->leftWall->setPenVisible(visible);
+    d->parts.leftWall->setPenVisible(visible);
 }
 
 QRect TChart::plotRect() const
 {
-    return chartLayout().plot;
+    return d->layout().plot;
 }
 
 QRect TChart::backWallRect() const
 {
-    return chartLayout().back;
+    return d->layout().back;
 }
 
 QRect TChart::legendRect() const
 {
-    return chartLayout().legend;
+    return d->layout().legend;
 }
 
 int TChart::depth3D() const
 {
-    return chartLayout().depth;
-}
-
-const ChartLayout &TChart::chartLayout() const
-{
-    // A hidden widget gets its resize event only when shown, so the size is
-    // checked here rather than in resizeEvent().
-    const quint64 revision = d->seriesRevision();
-    if (!d->layout || d->layout->rect.size() != size() || d->layoutRevision != revision) {
-        d->layout = computeChartLayout(d->layoutInput(*this), FontTextMetrics(font()));
-        d->layoutRevision = revision;
-    }
-    return *d->layout;
+    return d->layout().depth;
 }
 
 void TChart::invalidateLayout()
 {
-    d->layout.reset();
+    d->cachedLayout.reset();
     update();
 }
 
@@ -422,16 +511,17 @@ QSize TChart::minimumSizeHint() const
 
 void TChart::attachSeries(TFastLineSeries *series)
 {
-    if (!series || d->series.contains(series))
+    if (!series || d->attached.contains(series))
         return;
-    d->series.append(series);
+    d->attached.append(series);
     // update() coalesces: a burst of additions costs one layout and one
     // repaint. The legend shows the object name of a series without title.
     connect(series, &TFastLineSeries::changed, this, &TChart::invalidateLayout);
     connect(series, &QObject::objectNameChanged, this, &TChart::invalidateLayout);
     d->interaction->watchSeries(series);
+    // A series that dies is gone for every QPointer by the time this comes.
     connect(series, &QObject::destroyed, this, [this] {
-        d->series.removeAll(QPointer<TFastLineSeries>());
+        d->attached.removeAll(QPointer<TFastLineSeries>());
         invalidateLayout();
     });
     invalidateLayout();
@@ -439,22 +529,36 @@ void TChart::attachSeries(TFastLineSeries *series)
 
 void TChart::detachSeries(TFastLineSeries *series)
 {
-    if (!series || !d->series.contains(series))
+    if (!series || !d->attached.contains(series))
         return;
-    d->series.removeAll(series);
+    d->attached.removeAll(series);
     disconnect(series, nullptr, this, nullptr);
     invalidateLayout();
+}
+
+// The series' end of attaching: the chart keeps the list, so this lives with
+// it, and the series itself needs to know nothing of charts.
+void TFastLineSeries::setParentChart(TChart *chart)
+{
+    TChart *current = parentChart();
+    if (chart == current)
+        return;
+    if (current)
+        current->detachSeries(this);
+    d->chartObject = chart;
+    d->chart = chart;
+    if (chart)
+        chart->attachSeries(this);
 }
 
 void TChart::paintEvent(QPaintEvent *)
 {
     // Nothing may unwind into Qt's event dispatch.
     try {
-        const QList<TFastLineSeries *> list = seriesList();
-        const QList<const TFastLineSeries *> series(list.cbegin(), list.cend());
         QPainter painter(this);
-        ChartPainter::paint(painter, chartLayout(), d->style(*this), series);
-        d->interaction->paintOverlay(painter);
+        ChartPainter::paint(painter, d->layout(), d->style(), d->lines());
+        if (!d->pictureOnly)
+            paintOverlay(painter, d->interaction->overlay());
     } catch (const std::exception &e) {
         qWarning("TChart: painting failed: %s", e.what());
     } catch (...) {
@@ -468,6 +572,6 @@ void TChart::changeEvent(QEvent *event)
     // repaints on font, style and palette changes, and colours are taken
     // from the palette at each paint, so nothing else needs doing here.
     if (event->type() == QEvent::FontChange)
-        d->layout.reset();
+        d->cachedLayout.reset();
     QWidget::changeEvent(event);
 }

@@ -1,7 +1,8 @@
 #include <fpchart/TChartAxis.h>
 
-#include "layout/AxisTicks.h"
-#include <fpchart/TChart.h>
+#include "layout/ChartLayout.h"
+#include "view/ViewRange.h"
+#include "widget/ChartContext.h"
 
 #include <QtDebug>
 
@@ -9,8 +10,20 @@
 #include <cmath>
 #include <limits>
 
-TChartAxis::TChartAxis(Position position, TChart *chart)
-    : QObject(chart), m_chart(chart), m_position(position)
+using namespace fpchart;
+
+namespace {
+
+const ChartLayout::Axis &laidOut(const ChartContext &chart, TChartAxis::Position position)
+{
+    const ChartLayout &layout = chart.layout();
+    return position == TChartAxis::Position::Left ? layout.y : layout.x;
+}
+
+} // namespace
+
+TChartAxis::TChartAxis(Position position, const ChartContext &chart, QObject *parent)
+    : QObject(parent), m_chart(chart), m_position(position)
 {
 }
 
@@ -65,60 +78,47 @@ void TChartAxis::setRange(double minimum, double maximum)
     Q_EMIT changed();
 }
 
-const ChartLayout::Axis &TChartAxis::laidOut() const
-{
-    const ChartLayout &layout = m_chart->chartLayout();
-    return m_position == Position::Left ? layout.y : layout.x;
-}
-
 double TChartAxis::minimum() const
 {
-    return laidOut().range.min;
+    return laidOut(m_chart, m_position).range.min;
 }
 
 double TChartAxis::maximum() const
 {
-    return laidOut().range.max;
+    return laidOut(m_chart, m_position).range.max;
 }
 
 double TChartAxis::mapToPixel(double value) const
 {
-    const ChartLayout &layout = m_chart->chartLayout();
+    const ChartLayout &layout = m_chart.layout();
     if (layout.plot.isNull())
         return std::numeric_limits<double>::quiet_NaN();
-    const QRectF area = layout.view().area;
-    const AxisTicks::Range &range = laidOut().range;
-    const double f = AxisTicks::fraction(value, range.min, range.max);
-    if (m_position == Position::Left)
-        return area.bottom() - f * area.height();
-    return area.left() + f * area.width();
+    const PlotView view = layout.view();
+    return m_position == Position::Left ? ViewRange::pixelY(view, value)
+                                        : ViewRange::pixelX(view, value);
 }
 
 double TChartAxis::mapFromPixel(double pixel) const
 {
-    const ChartLayout &layout = m_chart->chartLayout();
+    const ChartLayout &layout = m_chart.layout();
     if (layout.plot.isNull())
         return std::numeric_limits<double>::quiet_NaN();
-    const QRectF area = layout.view().area;
-    const AxisTicks::Range &range = laidOut().range;
-    const double f = m_position == Position::Left ? (area.bottom() - pixel) / area.height()
-                                                  : (pixel - area.left()) / area.width();
-    // In halves, so that no span near the double limits overflows.
-    const double half = range.max / 2 - range.min / 2;
-    return (range.min / 2 + f * half) * 2;
+    const PlotView view = layout.view();
+    return m_position == Position::Left ? ViewRange::valueY(view, pixel)
+                                        : ViewRange::valueX(view, pixel);
 }
 
 QList<double> TChartAxis::labelValues() const
 {
-    return laidOut().values();
+    return laidOut(m_chart, m_position).values();
 }
 
 QStringList TChartAxis::labelTexts() const
 {
-    return laidOut().texts();
+    return laidOut(m_chart, m_position).texts();
 }
 
-ChartLayoutInput::AxisRange TChartAxis::rangeSetting() const
+AxisSetting TChartAxis::setting() const
 {
-    return {m_automatic, m_minimum, m_maximum, m_labelsSeparation};
+    return {m_automatic, {m_minimum, m_maximum}, m_labelsSeparation};
 }

@@ -103,7 +103,7 @@ void TestFormInteraction::descriptionOncePerCommand()
     QCoreApplication::processEvents();
     QMap<QString, QStringList> told;
     for (TChart *chart : {form->Chart1, form->Chart2, form->Chart3}) {
-        connect(chart->interaction(), &ChartInteraction::descriptionChanged, this,
+        connect(chart->interaction(), &fpchart::ChartInteraction::descriptionChanged, this,
                 [&told, chart](const QString &text) { told[chart->objectName()] << text; });
     }
     // Back to back, as fast as a user cannot click.

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <optional>
 
-class QEvent;
-class QKeyEvent;
 class QMenu;
-class QMouseEvent;
-class QPainter;
-class QWheelEvent;
+class QWidget;
 class TChart;
 class TFastLineSeries;
+
+namespace fpchart {
+
+class ChartContext;
+struct InteractionAccess;
+struct Overlay;
 
 /// What a user can do with a chart: read a point under the cursor, zoom to
 /// a dragged box, zoom with the wheel about the cursor, pan with the middle
@@ -36,7 +37,6 @@ class ChartInteraction : public QObject
         bool contextMenuEnabled READ contextMenuEnabled WRITE setContextMenuEnabled NOTIFY changed)
 
 public:
-    explicit ChartInteraction(TChart *chart);
     ~ChartInteraction() override;
 
     bool readoutEnabled() const;
@@ -84,15 +84,6 @@ public:
     /// the keyboard.
     bool focusFrameShown() const;
 
-    /// Draws the rubber band, the marked point and the focus frame over the
-    /// chart; the chart calls it last in its paintEvent().
-    void paintOverlay(QPainter &painter) const;
-    /// Leaves the overlay out of paintings that are exported.
-    void setOverlaySuppressed(bool suppressed);
-
-    /// Lets the interaction follow \a series, which its chart draws.
-    void watchSeries(TFastLineSeries *series);
-
     /// The file names the save commands ask for; tests and scripts may answer
     /// in place of the file dialog. Empty cancels.
     using FileNameProvider
@@ -110,42 +101,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool handleEvent(QEvent *event);
-    bool mousePress(QMouseEvent *event);
-    bool mouseMove(QMouseEvent *event);
-    bool mouseRelease(QMouseEvent *event);
-    bool wheel(QWheelEvent *event);
-    bool keyPress(QKeyEvent *event);
-    void setHover(QPointF pos, QPoint globalPos);
-    void clearHover();
-    /// Pans from \a ranges (x0, x1, y0, y1) by \a pixels, as panBy() does.
-    void panFrom(const std::array<double, 4> &ranges, QPointF pixels);
-    void setRanges(double x0, double x1, double y0, double y1);
-    void scheduleDescription();
-    void announceDescription();
-    void saveImage();
-    void saveData();
-    void print();
+    // Made by the chart, which paints its overlay and tells it of series.
+    friend class ::TChart;
+    // The component's own way to the rest (see widget/ChartInteraction_p.h).
+    friend struct InteractionAccess;
+    ChartInteraction(ChartContext &chart, QObject *parent);
+    /// What shows over the chart now.
+    Overlay overlay() const;
+    /// Lets the interaction follow \a series, which its chart draws.
+    void watchSeries(TFastLineSeries *series);
 
-    enum class Drag { None, Band, Pan };
-
-    TChart *m_chart;
-    bool m_readout = true;
-    bool m_zoom = true;
-    bool m_pan = true;
-    bool m_contextMenu = true;
-
-    Drag m_drag = Drag::None;
-    QPoint m_pressPos;
-    QPoint m_dragPos;
-    std::array<double, 4> m_panStart {0, 0, 0, 1}; // x0, x1, y0, y1 at the press
-
-    std::optional<Hit> m_marked;
-    bool m_focusFrame = false;
-    bool m_overlaySuppressed = false;
-    QPointer<QMenu> m_menu;
-    QList<QPointer<TFastLineSeries>> m_watched;
-
-    bool m_descriptionPending = false;
-    QString m_description;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
+
+} // namespace fpchart

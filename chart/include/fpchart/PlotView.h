@@ -1,15 +1,20 @@
 #pragma once
 
+#include <fpchart/Range.h>
+
 #include <QRectF>
 
-/// What a series needs of its chart to draw itself: the value ranges shown on
-/// the bottom (x) and left (y) axes, and the area they map onto, whose edges
-/// run through the centres of the plot's outermost pixel columns and rows.
+namespace fpchart {
+
+/// What a series needs of its chart to draw itself: the ranges shown on the
+/// bottom (x) and left (y) axes, and the area they map onto, whose edges run
+/// through the centres of the plot's outermost pixel columns and rows. The
+/// lower end of x lies at the area's left edge and that of y at its bottom.
 struct PlotView
 {
     QRectF area;
-    double xMin = 0;
-    double xMax = 1;
-    double yMin = 0;
-    double yMax = 1;
+    Range x {0, 1};
+    Range y {0, 1};
 };
+
+} // namespace fpchart

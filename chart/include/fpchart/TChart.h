@@ -7,9 +7,11 @@
 
 #include <memory>
 
-struct ChartLayout;
-
+namespace fpchart {
 class ChartInteraction;
+struct ChartAccess;
+} // namespace fpchart
+
 class TChartAxis;
 class TChartLegend;
 class TChartTitle;
@@ -63,7 +65,7 @@ public:
     TChartWall *bottomWall() const;
 
     /// Readout, zoom, pan, keys and context menu of this chart.
-    ChartInteraction *interaction() const;
+    fpchart::ChartInteraction *interaction() const;
 
     /// The series drawn in this chart, in the order they were attached.
     QList<TFastLineSeries *> seriesList() const;
@@ -122,9 +124,6 @@ public:
     /// The 3-D depth in pixels (0 without the 3-D view).
     int depth3D() const;
 
-    /// The whole layout for the current size, font, settings and data.
-    const ChartLayout &chartLayout() const;
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -137,7 +136,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Attaching is the chart's business: TFastLineSeries::setParentChart()
+    // is defined with the chart, which keeps the list of its series.
     friend class TFastLineSeries;
+    // The component's own way to the chart's layout and the rest of its
+    // inside (see widget/TChart_p.h).
+    friend struct fpchart::ChartAccess;
     void attachSeries(TFastLineSeries *series);
     void detachSeries(TFastLineSeries *series);
     void settingChanged();

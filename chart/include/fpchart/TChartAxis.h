@@ -1,12 +1,13 @@
 #pragma once
 
-#include "layout/ChartLayout.h"
-
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
-class TChart;
+namespace fpchart {
+class ChartContext;
+struct AxisSetting;
+} // namespace fpchart
 
 /// A chart axis (left or bottom) with labels at "nice" steps (1, 2 or 5
 /// times a power of ten). Its range is automatic, taken from the chart's
@@ -25,13 +26,10 @@ public:
     enum class Position { Left, Bottom };
     Q_ENUM(Position)
 
-    /// Axes are made by their chart, which owns them.
-    TChartAxis(Position position, TChart *chart);
-
     Position position() const;
 
     /// Minimum gap between neighbouring labels, in percent of the label size.
-    /// Any value of 0 or more is accepted; a negative one is stored as 0.
+    /// Any value of 0 or more is accepted; a negative one is taken as 0.
     int labelsSeparation() const;
     void setLabelsSeparation(int percent);
 
@@ -60,16 +58,18 @@ public:
     /// The texts of those labels, as painted.
     QStringList labelTexts() const;
 
-    /// This axis' settings as the chart's layout takes them.
-    ChartLayoutInput::AxisRange rangeSetting() const;
-
 Q_SIGNALS:
     void changed();
 
 private:
-    const ChartLayout::Axis &laidOut() const;
+    // Axes are made by their chart, which owns them, lays them out and
+    // reads their settings.
+    friend class TChart;
+    TChartAxis(Position position, const fpchart::ChartContext &chart, QObject *parent);
+    /// This axis' settings as the chart's layout takes them.
+    fpchart::AxisSetting setting() const;
 
-    TChart *m_chart;
+    const fpchart::ChartContext &m_chart;
     Position m_position;
     int m_labelsSeparation = 10;
     bool m_automatic = true;

@@ -29,14 +29,17 @@ public:
     QString name() const;
     void setName(const QString &name);
 
-    /// Factor the stored values are shown with (axes and drawing). A value
-    /// that is not finite is refused with a warning.
+    /// Factor the raw values, as added, are shown with (axes, drawing and
+    /// readout). A value that is not finite is refused with a warning.
     double multiplier() const;
     void setMultiplier(double multiplier);
 
     Order order() const;
     void setOrder(Order order);
 
+    /// Whether the values are date-times. Kept, with its change signal, for
+    /// the form's design-time settings; nothing draws or reads it, and the
+    /// values are always shown as numbers.
     bool dateTime() const;
     void setDateTime(bool on);
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <fpchart/PlotView.h>
+#include <fpchart/Range.h>
 
 #include <QColor>
 #include <QObject>
 #include <QPen>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -15,13 +15,17 @@ class QPainter;
 class TChart;
 class TChartValueList;
 
+namespace fpchart {
+struct SeriesAccess;
+} // namespace fpchart
+
 /// A series of points drawn as one line through them in ascending X.
 ///
 /// The series is owned by its QObject parent and drawn by the chart it is
 /// attached to (setParentChart); either may be destroyed first.
 ///
-/// Points are stored at once, so every query sees them as soon as addXY()
-/// returns. The changed() signal for new points is coalesced: however many
+/// A point is kept as soon as addXY() returns, so every query sees it at
+/// once. The changed() signal for new points is coalesced: however many
 /// points arrive in one turn of the event loop, or in one bulk addXY(), it
 /// is emitted once, from the event loop. Changes of appearance emit it at
 /// once.
@@ -52,6 +56,9 @@ public:
     QPen linePen() const;
     void setLinePen(const QPen &pen);
 
+    /// Point marks and the length of their arrows. Kept, with their change
+    /// signal, for the form's design-time settings; the series draws no
+    /// marks, so nothing ever draws or reads these two.
     bool marksVisible() const;
     void setMarksVisible(bool visible);
     int marksArrowLength() const;
@@ -61,6 +68,8 @@ public:
     TChartValueList *yValues() const;
 
     int count() const;
+    /// The point's raw values, as added (the value lists' multipliers scale
+    /// them for drawing and readout); NaN for an index out of range.
     double xValue(int index) const;
     double yValue(int index) const;
     /// The point's own colour, or an invalid colour for the series' colour.
@@ -71,7 +80,7 @@ public:
     void clear();
 
     /// Adds a point and returns its index, or -1 when \a x is not finite
-    /// (nothing is stored). With ascending X order the point goes after any
+    /// (nothing is added). With ascending X order the point goes after any
     /// points of equal X. A non-finite \a y breaks the line there. An
     /// invalid \a color draws the point in the series' colour; a valid one
     /// colours the segment that ends at the point.
@@ -92,24 +101,17 @@ public:
     /// the points can tell whether it is current.
     quint64 revision() const;
 
-    /// Finite extent of the stored points, as the chart's axes need it.
-    struct Bounds
-    {
-        double minX = 0;
-        double maxX = 0;
-        double minY = 0;
-        double maxY = 0;
-        bool valid = false; // false when no point has a finite Y
-    };
-    Bounds bounds() const;
+    /// Finite extent of the points as they are shown (scaled by the value
+    /// lists' multipliers), as the chart's axes need it; not valid while no
+    /// point has a finite Y.
+    fpchart::Extents bounds() const;
 
-    /// Draws the series into \a view's area, mapping [xMin, xMax] x
-    /// [yMin, yMax] onto it, clipped to it grown by half a pixel; only the
-    /// points in the visible X range are visited. When there are more points
-    /// than pixel columns they are reduced per column and drawn without
-    /// antialiasing; the cost of a frame then hardly depends on the number of
-    /// points.
-    void draw(QPainter &painter, const PlotView &view) const;
+    /// Draws the series into \a view's area, mapping its x and y ranges onto
+    /// it, clipped to it grown by half a pixel; only the points in the
+    /// visible X range are visited. When there are more points than pixel
+    /// columns they are reduced per column and drawn without antialiasing;
+    /// the cost of a frame then hardly depends on the number of points.
+    void draw(QPainter &painter, const fpchart::PlotView &view) const;
 
 Q_SIGNALS:
     /// Points or appearance changed; the chart repaints. Coalesced for points.
@@ -122,6 +124,8 @@ protected:
     void connectNotify(const QMetaMethod &signal) override;
 
 private:
+    // The component's own way to the points (see widget/TFastLineSeries_p.h).
+    friend struct fpchart::SeriesAccess;
     int addSlow(double x, double y, const QString &label, const QColor &color);
     void schedulePointsChanged();
     void emitChanged();

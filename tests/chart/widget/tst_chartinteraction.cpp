@@ -1,7 +1,6 @@
 // The chart under the user's hands: real mouse, wheel and key events on an
 // offscreen chart, checked against the axes' own mapping.
 
-#include "widget/ChartAccessible.h"
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
@@ -20,6 +19,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+
+using namespace fpchart;
 
 namespace {
 

@@ -4,9 +4,9 @@
 // notification of new points comes once per event-loop turn, and a bulk
 // append is all or nothing.
 
-#include "model/DoubleArray.h"
 #include "model/MinMaxPyramid.h"
-#include "paint/FastLinePainter.h"
+#include "paint/LinePainter.h"
+
 #include <fpchart/TChart.h>
 #include <fpchart/TChartValueList.h>
 #include <fpchart/TFastLineSeries.h>
@@ -26,11 +26,13 @@
 #include <memory>
 #include <vector>
 
+using namespace fpchart;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::size_t kLeaf = fastline::MinMaxPyramid::kLeaf;
+constexpr std::size_t kLeaf = MinMaxPyramid::kLeaf;
 
 /// Deterministic noise in [-1, 1).
 struct Noise
@@ -95,9 +97,10 @@ struct Extracted
     }
 };
 
-fastline::Points pointsOf(const Extracted &e)
+/// The extracted points, shown with \a s's multipliers.
+Points pointsOf(const Extracted &e, const TFastLineSeries &s)
 {
-    fastline::Points points;
+    Points points;
     points.x = e.x.data();
     points.y = e.y.data();
     points.count = e.x.size();
@@ -106,19 +109,9 @@ fastline::Points pointsOf(const Extracted &e)
     points.breakCount = e.breaks.size();
     points.colors = e.colors.data();
     points.colorCount = e.colors.size();
+    points.xMultiplier = s.xValues()->multiplier();
+    points.yMultiplier = s.yValues()->multiplier();
     return points;
-}
-
-fastline::View viewOf(const TFastLineSeries &s, const PlotView &v)
-{
-    fastline::View view;
-    view.xMultiplier = s.xValues()->multiplier();
-    view.yMultiplier = s.yValues()->multiplier();
-    view.xMin = v.xMin;
-    view.xMax = v.xMax;
-    view.yMin = v.yMin;
-    view.yMax = v.yMax;
-    return view;
 }
 
 /// Draws the series' points as the series would, reading every point of a
@@ -128,7 +121,7 @@ QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotVie
 {
     QImage image = blank(ratio);
     QPainter p(&image);
-    fastline::paint(p, v.area, pointsOf(e), viewOf(s, v), s.linePen());
+    paintLine(p, v, pointsOf(e, s), s.linePen());
     return image;
 }
 
@@ -213,7 +206,6 @@ class tst_FastLineLod : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void pyramidMinMaxExact();
     void pyramidPixelsIdentical_data();
     void pyramidPixelsIdentical();
     void pyramidStaysExact();
@@ -226,112 +218,7 @@ private Q_SLOTS:
     void bulkAppend();
     void bulkRefusedWhole_data();
     void bulkRefusedWhole();
-    void arrayMappedAndPoisoned();
 };
-
-// Every range of a summarised array, ragged at both ends or not, gets the
-// extremes a plain scan finds, also after truncating and re-extending.
-void tst_FastLineLod::pyramidMinMaxExact()
-{
-    const std::size_t n = 40 * kLeaf * fastline::MinMaxPyramid::kFan + 333;
-    std::vector<double> y(n);
-    Noise noise;
-    for (double &v : y)
-        v = noise();
-    fastline::MinMaxPyramid pyramid;
-    pyramid.extend(y.data(), n);
-    QCOMPARE(pyramid.covered(), n / kLeaf * kLeaf);
-    QVERIFY(pyramid.bytes() <= n * 16 / 50); // 2 % of the points' 16 bytes
-
-    // Rows a tenth of the value range high, as a caller that only needs the
-    // extremes' rows would have them.
-    auto row = [](double v) { return std::floor(v * 10); };
-    auto sameRows = [&row](std::pair<double, double> found, double lo, double hi) {
-        return row(lo) >= row(found.first) && row(hi) <= row(found.second);
-    };
-    auto never = [](std::pair<double, double>, double, double) { return false; };
-    auto check = [&](std::size_t i, std::size_t j) {
-        const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
-        const auto [l, h]
-            = std::minmax_element(y.begin() + std::ptrdiff_t(i), y.begin() + std::ptrdiff_t(j));
-        const auto exact = pyramid.minMax(y.data(), i, j, never, 0, n);
-        const auto coarse = pyramid.minMax(y.data(), i, j, sameRows, 0, n);
-        return lo == *l && hi == *h && exact == std::pair(*l, *h) && row(coarse.first) == row(*l)
-            && row(coarse.second) == row(*h);
-    };
-    Noise pick;
-    for (int k = 0; k < 2000; ++k) {
-        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        if (i > j)
-            std::swap(i, j);
-        if (i == j)
-            ++j;
-        QVERIFY2(check(i, std::min(j, n)), qPrintable(QStringLiteral("[%1, %2)").arg(i).arg(j)));
-    }
-    // Block edges exactly and one off them, with the extremes planted on the
-    // range's first and last points, where a ragged end is read.
-    const std::size_t big = kLeaf * fastline::MinMaxPyramid::kFan;
-    for (const std::size_t i : {std::size_t(0), kLeaf - 1, kLeaf, kLeaf + 1, big - 1, big})
-        for (const std::size_t j : {n, n - 1, 3 * big, 3 * big + 1, 5 * big - kLeaf, 5 * big + 1}) {
-            QVERIFY(check(i, j));
-            for (const std::size_t at : {i, j - 1}) {
-                for (const double planted : {5.0, -5.0}) {
-                    const double kept = y[at];
-                    y[at] = planted;
-                    pyramid.truncate(at);
-                    pyramid.extend(y.data(), n);
-                    const auto [lo, hi] = pyramid.minMax(y.data(), i, j);
-                    y[at] = kept;
-                    pyramid.truncate(at);
-                    pyramid.extend(y.data(), n);
-                    QCOMPARE(planted > 0 ? hi : lo, planted);
-                }
-            }
-        }
-
-    // A block holding a value that is not finite says nothing of its other
-    // values: it never stands for an end of a finite stretch beside it.
-    {
-        std::vector<double> z = y;
-        const std::size_t hole = 5 * big + 37;
-        const std::size_t hole2 = hole + 3 * kLeaf + 5;
-        z[hole] = kInf;
-        z[hole2] = -kInf;
-        fastline::MinMaxPyramid holes;
-        holes.extend(z.data(), n);
-        bool askedAboutHole = false;
-        auto watching = [&](std::pair<double, double> found, double lo, double hi) {
-            askedAboutHole = askedAboutHole || !std::isfinite(lo) || !std::isfinite(hi);
-            return sameRows(found, lo, hi);
-        };
-        const struct
-        {
-            std::size_t i, j, from, to;
-        } stretches[] = {{big + 3, hole, 0, hole},
-                         {hole + 1, hole2, hole + 1, hole2},
-                         {hole2 + 1, 9 * big + 1, hole2 + 1, n}};
-        for (const auto &r : stretches) {
-            const auto got = holes.minMax(z.data(), r.i, r.j, watching, r.from, r.to);
-            const auto [l, h] = std::minmax_element(z.begin() + std::ptrdiff_t(r.i),
-                                                    z.begin() + std::ptrdiff_t(r.j));
-            QVERIFY2(!askedAboutHole, qPrintable(QStringLiteral("[%1, %2)").arg(r.i).arg(r.j)));
-            QCOMPARE(row(got.first), row(*l));
-            QCOMPARE(row(got.second), row(*h));
-        }
-    }
-
-    // The extreme moves into a block the pyramid had summarised: forgotten
-    // from there on and summarised again, it is found.
-    const std::size_t at = 7 * big + 5;
-    y[at] = 2;
-    pyramid.truncate(at);
-    QVERIFY(pyramid.covered() <= at);
-    QVERIFY(check(0, n)); // the lag is read from the points
-    pyramid.extend(y.data(), n);
-    QCOMPARE(pyramid.minMax(y.data(), 0, n).second, 2.0);
-    QVERIFY(check(at - 3 * kLeaf, at + 3 * big));
-}
 
 void tst_FastLineLod::pyramidPixelsIdentical_data()
 {
@@ -386,7 +273,7 @@ void tst_FastLineLod::pyramidPixelsIdentical()
         const double span = curves.xMax - curves.xMin;
         QRectF area = kArea;
         area.setWidth(columns);
-        const PlotView v {area, curves.xMin + from * span, curves.xMin + to * span, -1.3, 1.25};
+        const PlotView v {area, {curves.xMin + from * span, curves.xMin + to * span}, {-1.3, 1.25}};
         const QImage a = drawn(*s, v, ratio);
         const QImage b = fullReduction(*s, *points, v, ratio);
         QVERIFY(inkCount(a) > 100);
@@ -401,8 +288,8 @@ void tst_FastLineLod::pyramidStaysExact()
     std::vector<double> x;
     std::vector<double> y;
     makeCurve(200000, x, y);
-    const PlotView whole {kArea, 0, 100, -1.3, 1.3};
-    const PlotView zoomed {kArea, 31.4, 47.7, -1.3, 1.3};
+    const PlotView whole {kArea, {0, 100}, {-1.3, 1.3}};
+    const PlotView zoomed {kArea, {31.4, 47.7}, {-1.3, 1.3}};
     TFastLineSeries s;
     auto same = [&s, &whole, &zoomed] {
         return drawn(s, whole) == fullReduction(s, whole)
@@ -514,16 +401,15 @@ void tst_FastLineLod::directRunsAsPainted()
     const double span = curves.xMax - curves.xMin;
     QRectF area = kArea;
     area.setWidth(299);
-    const PlotView v {area, curves.xMin + from * span, curves.xMin + to * span, yMin, yMax};
+    const PlotView v {area, {curves.xMin + from * span, curves.xMin + to * span}, {yMin, yMax}};
     QPen pen(Qt::red, penWidth);
     for (const Extracted *e :
          {curves.plainPoints.get(), curves.markedPoints.get(), curves.holeyPoints.get()}) {
-        fastline::Points points = pointsOf(*e);
+        Points points = pointsOf(*e, curves.plain);
         points.pyramid = nullptr;
-        const fastline::View view = viewOf(curves.plain, v);
         QImage images[2];
-        for (const auto how : {fastline::Rasterise::Direct, fastline::Rasterise::Painter}) {
-            QImage &image = images[how == fastline::Rasterise::Direct ? 0 : 1];
+        for (const auto how : {Rasterise::Direct, Rasterise::Painter}) {
+            QImage &image = images[how == Rasterise::Direct ? 0 : 1];
             image = QImage(QSize(320, 200) * ratio, format);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::white);
@@ -533,7 +419,7 @@ void tst_FastLineLod::directRunsAsPainted()
                 p.setClipRect(QRectF(40.3, 20.6, 200.55, 130.45));
             else if (clip == Clip::Region)
                 p.setClipRegion(QRegion(40, 20, 100, 130) + QRegion(160, 0, 100, 200));
-            fastline::paint(p, area, points, view, pen, how);
+            paintLine(p, v, points, pen, how);
         }
         QVERIFY(inkCount(images[1]) > 300);
         QCOMPARE(images[0], images[1]);
@@ -559,16 +445,16 @@ void tst_FastLineLod::columnEdgesExact()
     QFETCH(int, offset);
     QFETCH(double, xMultiplier);
     const QRectF area(0.5, 0.5, 99, 60);
-    const PlotView v {area, 0.1, 9.9, 0, 1};
+    const PlotView v {area, {0.1, 9.9}, {0, 1}};
     // Device x of a shown x, as the painter maps it; a column is the pixel
     // holding the point.
     using LD = long double;
-    const LD kx = LD(area.width()) / (LD(v.xMax) - LD(v.xMin));
-    const LD bx = LD(area.left()) - LD(v.xMin) * kx;
+    const LD kx = LD(area.width()) / (LD(v.x.max) - LD(v.x.min));
+    const LD bx = LD(area.left()) - LD(v.x.min) * kx;
     auto column = [&](double x) { return static_cast<int>(std::floor(LD(x) * kx + bx)); };
     // The smallest double in column c.
     auto edgeOf = [&](int c) {
-        double x = v.xMin + (c - area.left()) / double(kx);
+        double x = v.x.min + (c - area.left()) / double(kx);
         while (column(x) >= c)
             x = std::nextafter(x, -kInf);
         while (column(x) < c)
@@ -586,7 +472,7 @@ void tst_FastLineLod::columnEdgesExact()
     std::vector<double> xs = spikes;
     for (int c = 1; c < 99; ++c)
         for (const double f : {0.25, 0.5, 0.75})
-            xs.push_back(v.xMin + (c + f - area.left()) / double(kx));
+            xs.push_back(v.x.min + (c + f - area.left()) / double(kx));
     std::sort(xs.begin(), xs.end());
     if (xMultiplier < 0)
         std::reverse(xs.begin(), xs.end());
@@ -679,8 +565,8 @@ void tst_FastLineLod::notificationCoalesced()
     for (int i = 0; i < 1000; ++i)
         s.addXY(i, i % 7);
     QCOMPARE(s.count(), 1000);
-    QCOMPARE(s.bounds().maxX, 999.0);
-    QCOMPARE(s.bounds().maxY, 6.0);
+    QCOMPARE(s.bounds().x.max, 999.0);
+    QCOMPARE(s.bounds().y.max, 6.0);
     QCOMPARE(changed.count(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
@@ -734,11 +620,11 @@ void tst_FastLineLod::bulkAppend()
         QCOMPARE(s.yValue(i + 1), y[std::size_t(i)]);
         QCOMPARE(s.valueColor(i + 1), c[std::size_t(i)]);
     }
-    const TFastLineSeries::Bounds b = s.bounds();
-    QCOMPARE(b.minX, 0.0);
-    QCOMPARE(b.maxX, 3.0);
-    QCOMPARE(b.minY, -1.0);
-    QCOMPARE(b.maxY, 5.0);
+    const fpchart::Extents b = s.bounds();
+    QCOMPARE(b.x.min, 0.0);
+    QCOMPARE(b.x.max, 3.0);
+    QCOMPARE(b.y.min, -1.0);
+    QCOMPARE(b.y.max, 5.0);
     QVERIFY(s.addXY(std::span<const double>(), std::span<const double>()));
     QCOMPARE(s.count(), 5);
 
@@ -747,21 +633,21 @@ void tst_FastLineLod::bulkAppend()
     down.xValues()->setOrder(TChartValueList::loDescending);
     const std::vector<double> dx {3, 2, 2, -1};
     QVERIFY(down.addXY(dx, y));
-    QCOMPARE(down.bounds().minX, -1.0);
-    QCOMPARE(down.bounds().maxX, 3.0);
+    QCOMPARE(down.bounds().x.min, -1.0);
+    QCOMPARE(down.bounds().x.max, 3.0);
     TFastLineSeries any;
     any.xValues()->setOrder(TChartValueList::loNone);
     const std::vector<double> ax {5, -2, 7, 1};
     QVERIFY(any.addXY(ax, y));
     QCOMPARE(any.xValue(1), -2.0);
-    QCOMPARE(any.bounds().minX, -2.0);
-    QCOMPARE(any.bounds().maxX, 7.0);
+    QCOMPARE(any.bounds().x.min, -2.0);
+    QCOMPARE(any.bounds().x.max, 7.0);
     // Unordered points are drawn in their order, as single adds draw them.
     TFastLineSeries single;
     single.xValues()->setOrder(TChartValueList::loNone);
     for (std::size_t i = 0; i < ax.size(); ++i)
         single.addXY(ax[i], y[i]);
-    const PlotView v {kArea, -3, 8, -2, 5};
+    const PlotView v {kArea, {-3, 8}, {-2, 5}};
     QCOMPARE(drawn(any, v), drawn(single, v));
 
     // A large load: the same frames as single adds.
@@ -773,7 +659,7 @@ void tst_FastLineLod::bulkAppend()
     QVERIFY(bulk.addXY(lx, ly));
     for (std::size_t i = 0; i < lx.size(); ++i)
         one.addXY(lx[i], ly[i]);
-    const PlotView whole {kArea, 0, 100, -1.3, 1.3};
+    const PlotView whole {kArea, {0, 100}, {-1.3, 1.3}};
     QCOMPARE(drawn(bulk, whole), drawn(one, whole));
     QCOMPARE(drawn(bulk, whole), fullReduction(bulk, whole));
 }
@@ -826,7 +712,7 @@ void tst_FastLineLod::bulkRefusedWhole()
     y0.push_back(0.5);
     QVERIFY(s.addXY(x0, y0));
     QCoreApplication::processEvents();
-    const PlotView v {kArea, 0, 20, -2, 2};
+    const PlotView v {kArea, {0, 20}, {-2, 2}};
     const QImage before = drawn(s, v);
     const quint64 revision = s.revision();
     QSignalSpy changed(&s, &TFastLineSeries::changed);
@@ -837,7 +723,7 @@ void tst_FastLineLod::bulkRefusedWhole()
     QVERIFY(!s.addXY(x, y, c));
     QCOMPARE(s.count(), int(x0.size()));
     QCOMPARE(s.xValue(s.count() - 1), 5.0);
-    QCOMPARE(s.bounds().maxX, 5.0);
+    QCOMPARE(s.bounds().x.max, 5.0);
     QCOMPARE(s.revision(), revision);
     QCOMPARE(drawn(s, v), before);
     QCOMPARE(s.valueColor(s.count() - 1), QColor());
@@ -848,40 +734,6 @@ void tst_FastLineLod::bulkRefusedWhole()
     const std::vector<double> more {6, 7};
     QVERIFY(s.addXY(more, more));
     QCOMPARE(s.count(), int(x0.size()) + 2);
-}
-
-// The array takes its mapped path (where there is one) in every build; a
-// sanitizer build must see the spare capacity as unaddressable.
-void tst_FastLineLod::arrayMappedAndPoisoned()
-{
-    DoubleArray a;
-    const std::size_t n = DoubleArray::kHugeBytes / sizeof(double) + 1000;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a.size() == a.capacity())
-            a.reserve(a.size() + 1);
-        a.appendUnchecked(double(i));
-    }
-#if defined(__linux__)
-    QVERIFY(a.mapped());
-#endif
-    QCOMPARE(a.size(), n);
-    QCOMPARE(a[0], 0.0);
-    QCOMPARE(a[n - 1], double(n - 1));
-    const std::vector<double> tail {1.5, 2.5};
-    a.reserve(a.size() + tail.size());
-    a.appendUnchecked(tail.data(), tail.size());
-    QCOMPARE(a.back(), 2.5);
-    a.truncate(10);
-    QCOMPARE(a.size(), std::size_t(10));
-    QCOMPARE(a.back(), 9.0);
-#if defined(DOUBLE_ARRAY_ASAN)
-    QVERIFY(a.capacity() > a.size());
-    QVERIFY(__asan_address_is_poisoned(a.data() + a.size()));
-    QVERIFY(!__asan_address_is_poisoned(a.data() + a.size() - 1));
-#endif
-    a.clear();
-    QCOMPARE(a.size(), std::size_t(0));
-    QCOMPARE(a.capacity(), std::size_t(0));
 }
 
 QTEST_MAIN(tst_FastLineLod)

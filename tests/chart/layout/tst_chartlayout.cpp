@@ -1,9 +1,11 @@
+#include "../ChartSamples.h"
 #include "layout/ChartLayout.h"
-#include "plots/SampleSets.h"
 
 #include <QtTest>
 
 #include <algorithm>
+
+using namespace fpchart;
 
 namespace {
 
@@ -18,31 +20,29 @@ public:
 
 enum class Data { None, Sin, Sqrt, Exp };
 
-ChartLayoutInput::Extents extents(Data data)
+Extents extents(Data data)
 {
-    plots::SampleSet samples;
+    std::vector<chartsamples::Point> samples;
     switch (data) {
     case Data::None:
         return {};
     case Data::Sin:
-        samples = plots::SinSamples();
+        samples = chartsamples::sine();
         break;
     case Data::Sqrt:
-        samples = plots::SqrtSamples();
+        samples = chartsamples::inverseRoot();
         break;
     case Data::Exp:
-        samples = plots::ExpSamples();
+        samples = chartsamples::expInverse();
         break;
     }
-    ChartLayoutInput::Extents e;
+    Extents e;
     e.valid = true;
-    e.minX = samples.front().X;
-    e.maxX = samples.back().X;
-    e.minY = samples.front().Y;
-    e.maxY = samples.front().Y;
-    for (const plots::PlotPoint &p : samples) {
-        e.minY = std::min(e.minY, p.Y);
-        e.maxY = std::max(e.maxY, p.Y);
+    e.x = {samples.front().x, samples.back().x};
+    e.y = {samples.front().y, samples.front().y};
+    for (const chartsamples::Point &p : samples) {
+        e.y.min = std::min(e.y.min, p.y);
+        e.y.max = std::max(e.y.max, p.y);
     }
     return e;
 }
@@ -67,7 +67,7 @@ ChartLayoutInput input(const Setup &s)
     in.size = s.size;
     in.marginTop = s.marginTop;
     in.titleVisible = s.titleVisible;
-    in.titleText = QStringList(s.titleLines, QString()); // the stored charts have one empty line
+    in.titleText = QStringList(s.titleLines, QString()); // the designed charts have one empty line
     in.view3D = s.view3D;
     in.chart3DPercent = s.depth;
     in.bottom.labelsSeparation = s.gap;
@@ -91,7 +91,7 @@ QList<int> positions(const ChartLayout::Axis &axis)
     return list;
 }
 
-// The stored charts of the program's window at their stored sizes; after
+// The charts of the program's window as designed, at their designed sizes; after
 // its plot command a chart has its title hidden, label gap 20 and top
 // margin 10.
 Setup chart1()
@@ -156,7 +156,7 @@ void tst_ChartLayout::layout_data()
     QTest::addColumn<QList<int>>("yRows");
 
     // clang-format off
-    QTest::newRow("Chart1 stored")
+    QTest::newRow("Chart1 as designed")
         << chart1()
         << QRect(1, 8, 223, 13) << QRect(32, 39, 97, 133) << QRect(48, 21, 99, 135) << 17 << QRect(154, 21, 62, 21)
         << texts("0 0.5 1")
@@ -170,7 +170,7 @@ void tst_ChartLayout::layout_data()
         << QList<int> {48, 83, 118}
         << texts("-0.5 0 0.5")
         << QList<int> {138, 105, 71};
-    QTest::newRow("Chart2 stored")
+    QTest::newRow("Chart2 as designed")
         << chart2()
         << QRect(1, 6, 503, 13) << QRect(32, 37, 371, 95) << QRect(48, 19, 373, 97) << 17 << QRect(428, 19, 68, 21)
         << texts("0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1")
@@ -191,7 +191,7 @@ void tst_ChartLayout::layout_data()
         << QList<int> {32, 50, 67, 85, 102, 120, 137, 155, 173, 190, 208, 225, 243, 260, 278, 296, 313, 331, 348, 366, 383, 401}
         << texts("0.4 0.5 0.6 0.7 0.8 0.9")
         << QList<int> {126, 109, 93, 77, 60, 44};
-    QTest::newRow("Chart3 stored")
+    QTest::newRow("Chart3 as designed")
         << chart3()
         << QRect(1, 8, 215, 13) << QRect(32, 32, 90, 148) << QRect(41, 21, 92, 150) << 10 << QRect(140, 21, 68, 21)
         << texts("0 0.5 1")
@@ -391,11 +391,9 @@ void tst_ChartLayout::setRange()
     // A set range is shown exactly, labelled at nice steps inside it.
     ChartLayoutInput in = input(plotted(chart1(), Data::Sin));
     in.bottom.automatic = false;
-    in.bottom.minimum = -1;
-    in.bottom.maximum = 2.5;
+    in.bottom.range = {-1, 2.5};
     in.left.automatic = false;
-    in.left.minimum = 0.25;
-    in.left.maximum = 0.75;
+    in.left.range = {0.25, 0.75};
     const ChartLayout l = computeChartLayout(in, FakeMetrics());
     QCOMPARE(l.x.range.min, -1.0);
     QCOMPARE(l.x.range.max, 2.5);
@@ -405,15 +403,15 @@ void tst_ChartLayout::setRange()
     QCOMPARE(l.x.texts(), texts("-1 0 1 2"));
     QCOMPARE(l.y.texts(), texts("0.3 0.4 0.5 0.6 0.7"));
     const PlotView view = l.view();
-    QCOMPARE(view.xMin, -1.0);
-    QCOMPARE(view.xMax, 2.5);
-    QCOMPARE(view.yMin, 0.25);
-    QCOMPARE(view.yMax, 0.75);
+    QCOMPARE(view.x.min, -1.0);
+    QCOMPARE(view.x.max, 2.5);
+    QCOMPARE(view.y.min, 0.25);
+    QCOMPARE(view.y.max, 0.75);
 }
 
 void tst_ChartLayout::legendRows()
 {
-    // Chart2 as stored: one row for Series3, its swatch vertically centred.
+    // Chart2 as designed: one row for Series3, its swatch vertically centred.
     const ChartLayout l = computeChartLayout(input(chart2()), FakeMetrics());
     QCOMPARE(l.legend, QRect(428, 19, 68, 21));
     QCOMPARE(l.legendShadow, QRect(430, 21, 68, 21));

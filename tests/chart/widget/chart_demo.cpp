@@ -1,8 +1,9 @@
-// Renders the three stored charts where the window places them, before and
+// Renders the three charts as the window designs them, where it places them, before and
 // after the plot commands, on a light and a dark palette, at pixel ratios 1
 // and 2, into PNG files for the README and for looking at. Not a test: run
 //   chart_demo OUTPUT_DIR
-#include "plots/SampleSets.h"
+#include "../ChartSamples.h"
+
 #include <fpchart/ChartExport.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
@@ -57,11 +58,11 @@ Panel makePanel(QPoint at, QSize size, const char *series, const char *caption, 
     return p;
 }
 
-void fill(TFastLineSeries &series, const plots::SampleSet &samples)
+void fill(TFastLineSeries &series, const std::vector<chartsamples::Point> &samples)
 {
     series.clear();
-    for (const plots::PlotPoint &p : samples)
-        series.addXY(p.X, p.Y, QString(), QColor());
+    for (const chartsamples::Point &p : samples)
+        series.addXY(p.x, p.y, QString(), QColor());
 }
 
 } // namespace
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
         page.fill(panels[0].chart->palette().color(QPalette::Button));
         QPainter p(&page);
         for (Panel &panel : panels)
-            p.drawImage(panel.at, ChartExport::image(*panel.chart, ratio));
+            p.drawImage(panel.at, fpchart::ChartExport::image(*panel.chart, ratio));
         p.end();
         const QString path = dir + QLatin1Char('/') + name;
         if (!page.save(path)) {
@@ -119,9 +120,9 @@ int main(int argc, char **argv)
             panel.chart->bottomAxis()->setLabelsSeparation(20);
             panel.chart->setMarginTop(10);
         }
-        fill(*panels[0].series, plots::SinSamples());
-        fill(*panels[1].series, plots::ExpSamples());
-        fill(*panels[2].series, plots::SqrtSamples());
+        fill(*panels[0].series, chartsamples::sine());
+        fill(*panels[1].series, chartsamples::expInverse());
+        fill(*panels[2].series, chartsamples::inverseRoot());
         save(QStringLiteral("charts-plotted%1.png").arg(suffix), 1);
         save(QStringLiteral("charts-plotted%1@2x.png").arg(suffix), 2);
     }

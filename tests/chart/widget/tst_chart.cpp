@@ -1,7 +1,8 @@
+#include "../ChartSamples.h"
 #include "layout/AxisTicks.h"
-#include "layout/ChartColors.h"
 #include "layout/ChartLayout.h"
-#include "plots/SampleSets.h"
+#include "widget/TChart_p.h"
+
 #include <fpchart/PlotView.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
@@ -15,7 +16,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <limits>
+
+using namespace fpchart;
 
 namespace {
 
@@ -50,20 +52,25 @@ bool isRed(QRgb c)
     return qRed(c) > 160 && qGreen(c) < 110 && qBlue(c) < 110;
 }
 
-void fill(TFastLineSeries &series, const plots::SampleSet &samples)
+void fill(TFastLineSeries &series, const std::vector<chartsamples::Point> &samples)
 {
     series.clear();
-    for (const plots::PlotPoint &p : samples)
-        series.addXY(p.X, p.Y, QString(), QColor());
+    for (const chartsamples::Point &p : samples)
+        series.addXY(p.x, p.y, QString(), QColor());
 }
 
-// A chart set up as the program's window stores it.
-struct StoredChart
+const ChartLayout &layoutOf(const TChart &chart)
+{
+    return ChartAccess::layout(chart);
+}
+
+// A chart set up as the program's window designs it.
+struct DesignedChart
 {
     TChart chart;
     TFastLineSeries series {&chart};
 
-    StoredChart(QSize size, const QString &name)
+    DesignedChart(QSize size, const QString &name)
     {
         chart.setObjectName(name);
         chart.resize(size);
@@ -122,17 +129,17 @@ int widest(const QFontMetrics &fm, const QStringList &texts)
 
 namespace {
 
-// The three charts as the program's window stores them, with their captions.
-struct StoredCharts
+// The three charts as the program's window designs them, with their captions.
+struct DesignedCharts
 {
-    StoredChart c1 {{225, 197}, QStringLiteral("Chart1")};
-    StoredChart c2 {{505, 157}, QStringLiteral("Chart2")};
-    StoredChart c3 {{217, 205}, QStringLiteral("Chart3")};
+    DesignedChart c1 {{225, 197}, QStringLiteral("Chart1")};
+    DesignedChart c2 {{505, 157}, QStringLiteral("Chart2")};
+    DesignedChart c3 {{217, 205}, QStringLiteral("Chart3")};
     QLabel l1 {QStringLiteral("sin(x)"), &c1.chart};
     QLabel l3 {QStringLiteral("exp(-1/x)"), &c2.chart};
     QLabel l2 {QStringLiteral("sqrt(i)*1/i"), &c3.chart};
 
-    StoredCharts()
+    DesignedCharts()
     {
         c1.series.setObjectName(QStringLiteral("Series1"));
         c1.series.setTitle(QStringLiteral("Sin(x)"));
@@ -156,9 +163,9 @@ struct StoredCharts
             chart->bottomAxis()->setLabelsSeparation(20);
             chart->setMarginTop(10);
         }
-        fill(c1.series, plots::SinSamples());
-        fill(c2.series, plots::ExpSamples());
-        fill(c3.series, plots::SqrtSamples());
+        fill(c1.series, chartsamples::sine());
+        fill(c2.series, chartsamples::expInverse());
+        fill(c3.series, chartsamples::inverseRoot());
     }
 
     QList<TChart *> charts() { return {&c1.chart, &c2.chart, &c3.chart}; }
@@ -220,25 +227,12 @@ void checkPainted(TChart &chart)
 
 } // namespace
 
-Q_DECLARE_METATYPE(AxisTicks::Step)
-
 class tst_Chart : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void niceTicks_data();
-    void niceTicks();
-    void extremeTicks();
-    void format_data();
-    void format();
-    void autoRange_data();
-    void autoRange();
-    void maxLabelCount_data();
-    void maxLabelCount();
 
-    void inkRules_data();
-    void inkRules();
     void designerProperties();
     void plotTop_data();
     void plotTop();
@@ -271,210 +265,6 @@ private Q_SLOTS:
     void rangeEndsOnOutermostPixels_data();
     void rangeEndsOnOutermostPixels();
 };
-
-void tst_Chart::niceTicks_data()
-{
-    QTest::addColumn<double>("min");
-    QTest::addColumn<double>("max");
-    QTest::addColumn<int>("maxCount");
-    QTest::addColumn<QList<double>>("expected");
-
-    QTest::newRow("tenths") << 0.0 << 1.0 << 11
-                            << QList<double> {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
-    QTest::newRow("one too few for tenths")
-        << 0.0 << 1.0 << 10 << QList<double> {0, 0.2, 0.4, 0.6, 0.8, 1};
-    QTest::newRow("sine x, 7") << -6.38 << 6.38 << 7 << QList<double> {-6, -4, -2, 0, 2, 4, 6};
-    QTest::newRow("sine x, 6") << -6.38 << 6.38 << 6 << QList<double> {-5, 0, 5};
-    QTest::newRow("sine y") << -0.99970 << 0.99970 << 8 << QList<double> {-0.5, 0, 0.5};
-    QTest::newRow("counted x") << 1.0 << 22.0 << 8 << QList<double> {5, 10, 15, 20};
-    QTest::newRow("exp y") << 0.36787944117144233 << 0.95556 << 7
-                           << QList<double> {0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
-    QTest::newRow("small negative") << -3e-7 << -1e-7 << 3 << QList<double> {-3e-7, -2e-7, -1e-7};
-    QTest::newRow("large offset") << 1e6 << 1e6 + 1 << 5 << QList<double> {1e6, 1e6 + 0.5, 1e6 + 1};
-    QTest::newRow("room for one") << 0.0 << 1.0 << 1 << QList<double> {0};
-    QTest::newRow("room for none") << 0.0 << 1.0 << 0 << QList<double> {};
-    QTest::newRow("empty range") << 1.0 << 1.0 << 5 << QList<double> {};
-}
-
-void tst_Chart::niceTicks()
-{
-    QFETCH(double, min);
-    QFETCH(double, max);
-    QFETCH(int, maxCount);
-    QFETCH(QList<double>, expected);
-    // Exact: 0.3 must be the double nearest 0.3, not 3 x 0.1.
-    QCOMPARE(AxisTicks::niceTicks(min, max, maxCount).values, expected);
-}
-
-void tst_Chart::extremeTicks()
-{
-    const QList<double> huge = AxisTicks::niceTicks(-1e308, 1e308, 5).values;
-    QCOMPARE(huge.size(), 5);
-    QCOMPARE(huge[2], 0.0);
-    for (double v : huge)
-        QVERIFY2(std::isfinite(v) && std::abs(v) <= 1e308 * (1 + 1e-15),
-                 qPrintable(QString::number(v)));
-
-    // The whole double range: the span itself overflows.
-    const QList<double> all = AxisTicks::niceTicks(-kDoubleMax, kDoubleMax, 4).values;
-    QCOMPARE(all, (QList<double> {-1e308, 0, 1e308}));
-
-    // No finite step gives a single label here.
-    QCOMPARE(AxisTicks::niceTicks(-kDoubleMax, kDoubleMax, 1).values, QList<double> {});
-
-    const QList<double> tiny = AxisTicks::niceTicks(1e-300, 5e-300, 5).values;
-    QCOMPARE(tiny.size(), 5);
-    QCOMPARE(tiny.first(), 1e-300);
-}
-
-void tst_Chart::format_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<AxisTicks::Step>("step");
-    QTest::addColumn<double>("magnitude");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("tenth") << 0.3 << AxisTicks::Step {1, -1} << 1.0 << QStringLiteral("0.3");
-    QTest::newRow("sum of tenths")
-        << 0.1 + 0.2 << AxisTicks::Step {1, -1} << 1.0 << QStringLiteral("0.3");
-    QTest::newRow("whole on fine step")
-        << 1.0 << AxisTicks::Step {2, -1} << 1.0 << QStringLiteral("1");
-    QTest::newRow("negative") << -2.5 << AxisTicks::Step {5, -1} << 6.0 << QStringLiteral("-2.5");
-    QTest::newRow("zero") << 0.0 << AxisTicks::Step {5, -1} << 1.0 << QStringLiteral("0");
-    QTest::newRow("negative zero") << -0.0 << AxisTicks::Step {5, -1} << 1.0 << QStringLiteral("0");
-    QTest::newRow("million") << 1e6 << AxisTicks::Step {2, 5} << 1e6 << QStringLiteral("1000000");
-    QTest::newRow("large") << 2e7 << AxisTicks::Step {5, 6} << 2e7 << QStringLiteral("2e7");
-    QTest::newRow("large, two digits")
-        << 1.5e7 << AxisTicks::Step {5, 6} << 2e7 << QStringLiteral("1.5e7");
-    QTest::newRow("millionths") << 5e-6 << AxisTicks::Step {1, -6} << 1e-5
-                                << QStringLiteral("0.000005");
-    QTest::newRow("small") << 1.5e-7 << AxisTicks::Step {5, -8} << 3e-7 << QStringLiteral("1.5e-7");
-    QTest::newRow("near the limit")
-        << 1e308 << AxisTicks::Step {5, 307} << 1e308 << QStringLiteral("1e308");
-    QTest::newRow("near the negative limit")
-        << -5e307 << AxisTicks::Step {5, 307} << 1e308 << QStringLiteral("-5e307");
-    QTest::newRow("offset") << 1e6 + 0.5 << AxisTicks::Step {5, -1} << 1e6 + 1
-                            << QStringLiteral("1000000.5");
-}
-
-void tst_Chart::format()
-{
-    QFETCH(double, value);
-    QFETCH(AxisTicks::Step, step);
-    QFETCH(double, magnitude);
-    QFETCH(QString, text);
-    // Labels must not follow the locale's decimal comma.
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString formatted = AxisTicks::format(value, step, magnitude);
-    QLocale::setDefault(saved);
-    QCOMPARE(formatted, text);
-}
-
-void tst_Chart::autoRange_data()
-{
-    QTest::addColumn<double>("lo");
-    QTest::addColumn<double>("hi");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<double>("min");
-    QTest::addColumn<double>("max");
-
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("no data") << 0.0 << 0.0 << false << 0.0 << 1.0;
-    QTest::newRow("not finite") << nan << 1.0 << true << 0.0 << 1.0;
-    QTest::newRow("data") << -6.38 << 6.38 << true << -6.38 << 6.38;
-    QTest::newRow("reversed") << 3.0 << 1.0 << true << 1.0 << 3.0;
-    QTest::newRow("single zero") << 0.0 << 0.0 << true << -1.0 << 1.0;
-    QTest::newRow("constant") << 5.0 << 5.0 << true << 4.5 << 5.5;
-    QTest::newRow("negative constant") << -2.0 << -2.0 << true << -2.2 << -1.8;
-    QTest::newRow("one ulp apart") << 0.3 << 0.30000000000000004 << true << 0.27 << 0.33;
-    QTest::newRow("denormal") << 5e-324 << 5e-324 << true << -1.0 << 1.0;
-    QTest::newRow("huge constant") << 1e308 << 1e308 << true << 9e307 << 1.1e308;
-    QTest::newRow("largest constant")
-        << kDoubleMax << kDoubleMax << true << kDoubleMax * 0.9 << kDoubleMax;
-    QTest::newRow("whole range") << -kDoubleMax << kDoubleMax << true << -kDoubleMax << kDoubleMax;
-}
-
-void tst_Chart::autoRange()
-{
-    QFETCH(double, lo);
-    QFETCH(double, hi);
-    QFETCH(bool, valid);
-    QFETCH(double, min);
-    QFETCH(double, max);
-    const AxisTicks::Range range = AxisTicks::autoRange(lo, hi, valid);
-    QCOMPARE(range.min, min);
-    QCOMPARE(range.max, max);
-    QVERIFY(std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max);
-    // Every such range gets labels.
-    QVERIFY(AxisTicks::niceTicks(range.min, range.max, 10).values.size() >= 2);
-}
-
-void tst_Chart::maxLabelCount_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("separation");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("gap 10") << 200 << 20 << 10 << 9; // 200 / 22
-    QTest::newRow("gap 20") << 200 << 20 << 20 << 8; // 200 / 24
-    QTest::newRow("no gap") << 200 << 20 << 0 << 10;
-    QTest::newRow("negative gap is no gap") << 200 << 20 << -5 << 10;
-    QTest::newRow("exact fit") << 220 << 20 << 10 << 10;
-    QTest::newRow("huge gap") << 200 << 20 << std::numeric_limits<int>::max() << 0;
-    QTest::newRow("no axis") << 0 << 20 << 10 << 0;
-    QTest::newRow("negative axis") << -5 << 20 << 10 << 0;
-    QTest::newRow("empty label") << 10 << 0 << 0 << 10;
-}
-
-void tst_Chart::maxLabelCount()
-{
-    QFETCH(int, length);
-    QFETCH(int, size);
-    QFETCH(int, separation);
-    QFETCH(int, expected);
-    QCOMPARE(AxisTicks::maxLabelCount(length, size, separation), expected);
-}
-
-void tst_Chart::inkRules_data()
-{
-    QTest::addColumn<QColor>("fill");
-    QTest::addColumn<QColor>("preferred");
-    QTest::addColumn<QColor>("ink"); // inkOn(fill)
-    QTest::addColumn<QColor>("readable"); // readableOn(preferred, fill)
-    QTest::addColumn<QColor>("grid"); // gridOn(fill)
-
-    const QColor black(Qt::black);
-    const QColor white(Qt::white);
-    const QColor gray(128, 128, 128);
-    QTest::newRow("white legend, light text")
-        << white << QColor(230, 230, 230) << black << black << gray;
-    QTest::newRow("white legend, dark text") << white << black << black << black << gray;
-    QTest::newRow("dark panel, light text")
-        << QColor(53, 53, 53) << white << white << white << gray;
-    QTest::newRow("dark panel, dark text")
-        << QColor(53, 53, 53) << QColor(20, 20, 20) << white << white << gray;
-    QTest::newRow("pale yellow wall") << QColor(255, 255, 192) << white << black << black << gray;
-    // On a mid grey the fixed grey vanishes: halfway to the ink instead.
-    QTest::newRow("mid grey panel")
-        << QColor(120, 120, 120) << black << white << black << QColor(187, 187, 187);
-    QTest::newRow("red") << QColor(Qt::red) << white << white << white << gray;
-}
-
-void tst_Chart::inkRules()
-{
-    QFETCH(QColor, fill);
-    QFETCH(QColor, preferred);
-    QFETCH(QColor, ink);
-    QFETCH(QColor, readable);
-    QFETCH(QColor, grid);
-    QCOMPARE(ChartColors::inkOn(fill), ink);
-    QCOMPARE(ChartColors::readableOn(preferred, fill), readable);
-    QCOMPARE(ChartColors::gridOn(fill), grid);
-    QVERIFY(std::abs(ChartColors::lightness(readable) - ChartColors::lightness(fill))
-            >= ChartColors::kReadableContrast);
-}
 
 void tst_Chart::designerProperties()
 {
@@ -529,7 +319,7 @@ void tst_Chart::plotTop_data()
     QTest::addColumn<int>("titleLines");
     QTest::addColumn<int>("marginPixels"); // of a 197 pixel high chart
 
-    QTest::newRow("stored") << 4 << true << 1 << 8;
+    QTest::newRow("as designed") << 4 << true << 1 << 8;
     QTest::newRow("title hidden") << 4 << false << 1 << 8;
     QTest::newRow("margin 10") << 10 << true << 1 << 20;
     QTest::newRow("after the plot command") << 10 << false << 1 << 20;
@@ -619,8 +409,8 @@ void tst_Chart::axisSetRange()
     chart.resize(225, 197);
     TFastLineSeries series;
     series.setParentChart(&chart);
-    for (const plots::PlotPoint &p : plots::SinSamples())
-        series.addXY(p.X, p.Y);
+    for (const chartsamples::Point &p : chartsamples::sine())
+        series.addXY(p.x, p.y);
     TChartAxis &axis = *chart.bottomAxis();
     QVERIFY(axis.automatic());
     QCOMPARE(axis.minimum(), -6.38);
@@ -636,7 +426,7 @@ void tst_Chart::axisSetRange()
     QCOMPARE(axis.maximum(), 2.25);
     for (double v : axis.labelValues())
         QVERIFY(v >= -1.5 && v <= 2.25);
-    QCOMPARE(chart.leftAxis()->minimum(), series.bounds().minY); // the other axis stays automatic
+    QCOMPARE(chart.leftAxis()->minimum(), series.bounds().y.min); // the other axis stays automatic
 
     // New points do not move a set range; the same range again is no change.
     series.addXY(10, 3);
@@ -686,11 +476,11 @@ void tst_Chart::axisMapping()
     QFETCH(bool, left);
     QFETCH(double, min);
     QFETCH(double, max);
-    StoredChart c({225, 197}, QStringLiteral("Chart1"));
+    DesignedChart c({225, 197}, QStringLiteral("Chart1"));
     TChartAxis &axis = left ? *c.chart.leftAxis() : *c.chart.bottomAxis();
     axis.setRange(min, max);
     // The same area and range the series are drawn with.
-    const PlotView view = c.chart.chartLayout().view();
+    const PlotView view = layoutOf(c.chart).view();
     const double first = left ? view.area.bottom() : view.area.left();
     const double last = left ? view.area.top() : view.area.right();
     QCOMPARE(axis.mapToPixel(min), first);
@@ -739,14 +529,14 @@ void tst_Chart::everyPropertyNotifies()
 
 void tst_Chart::layoutCached()
 {
-    StoredChart c({225, 197}, QStringLiteral("Chart1"));
-    const ChartLayout *first = &c.chart.chartLayout();
+    DesignedChart c({225, 197}, QStringLiteral("Chart1"));
+    const ChartLayout *first = &layoutOf(c.chart);
     const QRect plot = first->plot;
     const QRect back = first->back;
     // Queries read the one cached layout.
-    QCOMPARE(&c.chart.chartLayout(), first);
+    QCOMPARE(&layoutOf(c.chart), first);
     QCOMPARE(c.chart.plotRect(), plot);
-    QCOMPARE(&c.chart.chartLayout(), first);
+    QCOMPARE(&layoutOf(c.chart), first);
 
     // Each kind of change makes a new one.
     c.chart.setMarginTop(10);
@@ -896,8 +686,8 @@ void tst_Chart::pointAdditionsCoalesce()
     chart.bottomAxis()->setLabelsSeparation(20);
     chart.setMarginTop(10);
     series.clear();
-    for (const plots::PlotPoint &p : plots::SinSamples())
-        series.addXY(p.X, p.Y);
+    for (const chartsamples::Point &p : chartsamples::sine())
+        series.addXY(p.x, p.y);
     QCoreApplication::processEvents();
     QCOMPARE(paints.count, 1);
 
@@ -1071,8 +861,8 @@ void tst_Chart::legend()
 
 void tst_Chart::curveInsidePlotArea()
 {
-    StoredChart c({225, 197}, QStringLiteral("Chart1"));
-    fill(c.series, plots::SinSamples());
+    DesignedChart c({225, 197}, QStringLiteral("Chart1"));
+    fill(c.series, chartsamples::sine());
     const QImage image = render(c.chart);
     const QRect plot = c.chart.plotRect();
     const QRect legend = c.chart.legendRect();
@@ -1123,8 +913,8 @@ void tst_Chart::crispAtPixelRatio()
     QFETCH(int, minWidth);
     QFETCH(int, maxWidth);
 
-    StoredChart c({225, 197}, QStringLiteral("Chart1"));
-    fill(c.series, plots::SinSamples());
+    DesignedChart c({225, 197}, QStringLiteral("Chart1"));
+    fill(c.series, chartsamples::sine());
     const QImage image = render(c.chart, ratio);
     const QRect plot = c.chart.plotRect();
     const QRgb axis = c.chart.palette().color(QPalette::ButtonText).rgb();
@@ -1134,7 +924,7 @@ void tst_Chart::crispAtPixelRatio()
     // The left axis covers exactly the device columns of its logical column,
     // in the axis colour only (no blending), and so does the bottom axis.
     // Tick marks join the axes on the outside, at the label rows and columns.
-    const ChartLayout &layout = c.chart.chartLayout();
+    const ChartLayout &layout = layoutOf(c.chart);
     QSet<int> tickRows;
     QSet<int> tickColumns;
     for (const ChartLayout::Label &label : layout.y.labels) {
@@ -1280,7 +1070,7 @@ void tst_Chart::paintsTheLayout_data()
     for (int i = 0; i < 3; ++i) {
         for (bool plotted : {false, true}) {
             const QByteArray name
-                = "Chart" + QByteArray::number(i + 1) + (plotted ? ", plotted" : ", stored");
+                = "Chart" + QByteArray::number(i + 1) + (plotted ? ", plotted" : ", as designed");
             QTest::newRow(name.constData()) << i << plotted;
         }
     }
@@ -1290,11 +1080,11 @@ void tst_Chart::paintsTheLayout()
 {
     QFETCH(int, chart);
     QFETCH(bool, plotted);
-    StoredCharts charts;
+    DesignedCharts charts;
     if (plotted)
         charts.plot();
     TChart &c = *charts.charts()[chart];
-    const ChartLayout &l = c.chartLayout();
+    const ChartLayout &l = layoutOf(c);
     QVERIFY(!l.plot.isNull() && l.depth > 0);
     const QImage image = render(c);
     const QRgb ink = c.palette().color(QPalette::ButtonText).rgb();
@@ -1347,7 +1137,7 @@ void tst_Chart::readableOnAnyPalette_data()
 void tst_Chart::readableOnAnyPalette()
 {
     QFETCH(bool, dark);
-    StoredCharts charts;
+    DesignedCharts charts;
     charts.plot();
     const QList<TChart *> list = charts.charts();
     const QList<QLabel *> captions = charts.captions();
@@ -1356,10 +1146,10 @@ void tst_Chart::readableOnAnyPalette()
         if (dark)
             c.setPalette(darkPalette());
         const QImage image = render(c);
-        const ChartLayout &l = c.chartLayout();
+        const ChartLayout &l = layoutOf(c);
         const QRgb panel = image.pixel(2, 2);
         const QRgb legendFill = image.pixel(l.legend.left() + 1, l.legend.top() + 1);
-        // The stored colours keep their meaning on either palette.
+        // The designed colours keep their meaning on either palette.
         QCOMPARE(panel, c.palette().color(QPalette::Button).rgb());
         QCOMPARE(legendFill, QColor(Qt::white).rgb());
         const auto readable = [&](const QRect &box, QRgb background, const QString &what) {
@@ -1399,7 +1189,7 @@ void tst_Chart::rangeEndsOnOutermostPixels()
 {
     QFETCH(QSize, size);
     QFETCH(bool, view3D);
-    StoredChart c(size, QStringLiteral("Chart1"));
+    DesignedChart c(size, QStringLiteral("Chart1"));
     c.chart.setLegendVisible(false);
     c.chart.setView3D(view3D);
     for (const auto &[x, y] : {std::pair {0.0, 1.0}, {0.0, 0.0}, {10.0, 0.0}, {10.0, 1.0}})

@@ -28,7 +28,7 @@ struct Range
 // The one call of the series' draw in these tests: \a r maps onto \a area.
 void drawSeries(const TFastLineSeries &series, QPainter &painter, const QRectF &area, Range r)
 {
-    series.draw(painter, PlotView {area, r.xMin, r.xMax, r.yMin, r.yMax});
+    series.draw(painter, fpchart::PlotView {area, {r.xMin, r.xMax}, {r.yMin, r.yMax}});
 }
 
 // Values map onto pixel centres, as the chart maps them.
@@ -268,10 +268,10 @@ void tst_FastLineSeries::largeSeriesGrowsInsertsAndClears()
         QCOMPARE(s.xValue(n + 1), double(n - 1));
         QCOMPARE(s.yValue(n + 1), double(1 - n));
         const auto b = s.bounds();
-        QCOMPARE(b.minX, -0.5);
-        QCOMPARE(b.maxX, double(n - 1));
-        QCOMPARE(b.minY, double(1 - n));
-        QCOMPARE(b.maxY, 8.0);
+        QCOMPARE(b.x.min, -0.5);
+        QCOMPARE(b.x.max, double(n - 1));
+        QCOMPARE(b.y.min, double(1 - n));
+        QCOMPARE(b.y.max, 8.0);
         s.clear();
         QCOMPARE(s.count(), 0);
         QCOMPARE(s.valueLabel(0), QString());
@@ -297,7 +297,7 @@ void tst_FastLineSeries::nonFiniteXRefused()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(s.valueLabel(0), QString());
     QCOMPARE(s.valueColor(0), QColor());
-    QCOMPARE(s.bounds().maxX, 1.0);
+    QCOMPARE(s.bounds().x.max, 1.0);
 }
 
 void tst_FastLineSeries::nonFiniteYBreaksLine_data()
@@ -321,8 +321,8 @@ void tst_FastLineSeries::nonFiniteYBreaksLine()
     const QImage img = render(s, {201, 101}, {0, 4, 0, 1});
     const auto b = s.bounds();
     QVERIFY(b.valid);
-    QCOMPARE(b.minY, 0.5);
-    QCOMPARE(b.maxY, 0.5);
+    QCOMPARE(b.y.min, 0.5);
+    QCOMPARE(b.y.max, 0.5);
     // Columns 50..150 hold the segments 1-2 and 2-3 at row 50.
     for (int x : {25, 175})
         QCOMPARE(inkInColumn(img, x, 0, 100), 1);
@@ -410,16 +410,16 @@ void tst_FastLineSeries::extremeValues()
         for (std::size_t i = 0; i < xs.size(); ++i)
             QVERIFY(s.addXY(xs[i], ys[i]) >= 0);
     QCOMPARE(s.count(), int(xs.size()) * repeat);
-    const TFastLineSeries::Bounds b = s.bounds();
-    for (double v : {b.minX, b.maxX, b.minY, b.maxY})
+    const fpchart::Extents b = s.bounds();
+    for (double v : {b.x.min, b.x.max, b.y.min, b.y.max})
         QVERIFY(std::isfinite(v));
-    QVERIFY(b.minX <= b.maxX);
-    QVERIFY(b.minY <= b.maxY);
+    QVERIFY(b.x.min <= b.x.max);
+    QVERIFY(b.y.min <= b.y.max);
 
     // Drawn over its own extent and over views near and far, it neither
     // crashes, hangs nor paints outside the plot.
-    const double lo = b.minX, hi = b.maxX > b.minX ? b.maxX : b.minX + 1;
-    const double ylo = b.minY, yhi = b.maxY > b.minY ? b.maxY : b.minY + 1;
+    const double lo = b.x.min, hi = b.x.max > b.x.min ? b.x.max : b.x.min + 1;
+    const double ylo = b.y.min, yhi = b.y.max > b.y.min ? b.y.max : b.y.min + 1;
     const Range views[] = {{lo, hi, ylo, yhi},
                            {-1, 1, -1, 1},
                            {-1e308, 1e308, -1e308, 1e308},

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "paint/LineMapping.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <cstddef>
+#include <vector>
+
+class QPainter;
+
+namespace fpchart {
+
+/// Collects polyline points, given as raw values, cuts the line where it
+/// leaves a rectangle a little larger than the plot, and hands each visible
+/// stretch to the painter. Far-away and huge coordinates never reach QPainter.
+class ClippedPolyline
+{
+public:
+    /// \a expected points are reserved room for, up to a bound.
+    ClippedPolyline(QPainter &painter, const LineMapping &map, const QRectF &safe,
+                    std::size_t expected);
+
+    void add(double x, double y)
+    {
+        // Mapped in double first; anything that overflows or falls outside
+        // goes the long way. NaN is never inside.
+        const double px = m_map.axd * x + m_map.bxd;
+        const double py = m_map.ayd * y + m_map.byd;
+        const bool in = px >= m_left && px <= m_right && py >= m_top && py <= m_bottom;
+        if (in && (m_previousIn || !m_hasPrevious))
+            push(QPointF(px, py));
+        else if (m_hasPrevious)
+            clipped(x, y, in);
+        m_hasPrevious = true;
+        m_previousIn = in;
+        m_x = x;
+        m_y = y;
+    }
+
+    /// Ends the current line: the next point starts a new one.
+    void finish()
+    {
+        flush();
+        m_hasPrevious = false;
+    }
+
+private:
+    /// The segment from the previous point to (x, y), one end of it outside.
+    void clipped(double x, double y, bool in);
+
+    void push(QPointF p)
+    {
+        if (!m_points.empty() && m_points.back() == p)
+            return;
+        m_points.push_back(p);
+    }
+
+    void flush();
+
+    QPainter &m_painter;
+    const LineMapping &m_map;
+    double m_left, m_top, m_right, m_bottom;
+    std::vector<QPointF> m_points;
+    bool m_hasPrevious = false;
+    bool m_previousIn = false;
+    double m_x = 0;
+    double m_y = 0;
+};
+
+} // namespace fpchart

@@ -620,9 +620,13 @@ void ChartInteraction::Private::focusOut()
 void ChartInteraction::Private::endDrag()
 {
     // A pan is one step of the history, from where it started to where it
-    // ended; a band not let go of leaves the view as it was.
-    if (drag == Drag::Pan)
-        history.record(panStartStep, currentStep());
+    // ended, if it moved the view at all; a band not let go of leaves the
+    // view as it was.
+    if (drag == Drag::Pan) {
+        const PlotView now = chart.layout().view();
+        if (now.x != panStart.x || now.y != panStart.y)
+            history.record(panStartStep, currentStep());
+    }
     drag = Drag::None;
 }
 

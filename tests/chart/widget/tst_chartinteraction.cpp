@@ -1,6 +1,9 @@
 // The chart under the user's hands: real mouse, wheel and key events on an
 // offscreen chart, checked against the axes' own mapping.
 
+#include "view/ViewHistory.h"
+#include "widget/ChartInteraction_p.h"
+
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void clearingReturnsToAutomatic();
     void zoomIsBounded_data();
     void zoomIsBounded();
+    void stepsAreRemembered();
     void focusFrameOnlyFromKeyboard();
     void contextMenu_data();
     void contextMenu();
@@ -478,6 +482,43 @@ void TestChartInteraction::zoomIsBounded()
     for (int i = 0; i < 50; ++i)
         drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(150, 100));
     checkAxes("panned far out");
+}
+
+// Each zoom, pan and reset is one step of the view's history, a drag of
+// the view one step however many moves it takes, from the view the chart
+// showed before; going back gives those views again.
+void TestChartInteraction::stepsAreRemembered()
+{
+    const ViewHistory &history = InteractionAccess::history(*chart->interaction());
+    QCOMPARE(history.size(), std::size_t(0));
+    const Ranges automatic = ranges(*chart);
+
+    drag(*chart, Qt::LeftButton, {}, QPoint(120, 80), QPoint(220, 160));
+    const Ranges boxed = ranges(*chart);
+    wheel(*chart, QPoint(200, 150), 120);
+    const Ranges wheeled = ranges(*chart);
+    drag(*chart, Qt::MiddleButton, {}, QPoint(150, 100), QPoint(230, 160));
+    const Ranges panned = ranges(*chart);
+    QTest::keyClick(chart.get(), Qt::Key_Home);
+    // The start, the box, the wheel, the drag and the reset.
+    QCOMPARE(history.size(), std::size_t(5));
+
+    ViewHistory steps = history;
+    const auto shows = [](const std::optional<ViewStep> &step, const Ranges &r) {
+        return step && step->x && step->y && step->x->min == r.x0 && step->x->max == r.x1
+            && step->y->min == r.y0 && step->y->max == r.y1;
+    };
+    QCOMPARE(steps.current(), std::optional<ViewStep>(ViewStep {}));
+    QVERIFY(shows(steps.back(), panned));
+    QVERIFY(shows(steps.back(), wheeled));
+    QVERIFY(shows(steps.back(), boxed));
+    QCOMPARE(steps.back(), std::optional<ViewStep>(ViewStep {}));
+    QVERIFY(!steps.back());
+    QCOMPARE(ranges(*chart).x0, automatic.x0);
+
+    // A drag that leaves the view where it was is no step.
+    drag(*chart, Qt::MiddleButton, {}, QPoint(150, 100), QPoint(150, 100));
+    QCOMPARE(history.size(), std::size_t(5));
 }
 
 void TestChartInteraction::focusFrameOnlyFromKeyboard()

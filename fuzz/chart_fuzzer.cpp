@@ -329,11 +329,10 @@ private:
     void checkPoint(int i) const
     {
         const Point &p = m_model.points[static_cast<std::size_t>(i)];
-        check(sameValue(m_series->xValue(i), p.x), "stored X differs", m_series->xValue(i), p.x);
-        check(sameValue(m_series->yValue(i), p.y), "stored Y differs", m_series->yValue(i), p.y);
-        check(m_series->valueColor(i) == pointColour(p.colour), "stored colour differs", i,
-              p.colour);
-        check(m_series->valueLabel(i) == pointLabel(p.label), "stored label differs", i, p.label);
+        check(sameValue(m_series->xValue(i), p.x), "raw X differs", m_series->xValue(i), p.x);
+        check(sameValue(m_series->yValue(i), p.y), "raw Y differs", m_series->yValue(i), p.y);
+        check(m_series->valueColor(i) == pointColour(p.colour), "kept colour differs", i, p.colour);
+        check(m_series->valueLabel(i) == pointLabel(p.label), "kept label differs", i, p.label);
     }
 
     void addRun(Reader &in)
@@ -438,7 +437,7 @@ private:
             checkFull();
             paint();
             break;
-        // Multipliers only scale what is shown; the stored values stay.
+        // Multipliers only scale what is shown; the raw values stay.
         // A non-finite one is refused with a warning.
         case Op::XMultiplier:
             m_series->xValues()->setMultiplier(m_model.specialValue(in.byte()));
@@ -574,7 +573,7 @@ private:
         QCoreApplication::sendEvent(m_chart, &event);
     }
 
-    /// The copied data reads back to every stored value, bit for bit.
+    /// The copied data reads back to every raw value, bit for bit.
     void checkDataText() const
     {
         const QString text = fpchart::ChartExport::dataText(*m_chart, QLatin1Char('\t'));

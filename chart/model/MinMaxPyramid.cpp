@@ -1,7 +1,6 @@
 #include "model/MinMaxPyramid.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 
 #if defined(__SSE2__)
@@ -142,20 +141,11 @@ std::pair<double, double> MinMaxPyramid::points(const double *y, std::size_t i, 
     return fpchart::minMax(y + i, j - i);
 }
 
-std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
-                                                std::size_t finiteFrom, std::size_t finiteTo) const
+std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a, std::size_t b) const
 {
-    // Whole blocks [a, b) of each level, climbing while the next level has
-    // whole blocks inside them; what a level leaves at either end is read
-    // from it, after everything coarser.
-    struct Span
-    {
-        std::size_t a, b;
-    };
-    Span spans[24];
     std::size_t top = 0;
-    spans[0] = {a0, b0};
-    while (top + 1 < m_levels.size() && top + 1 < std::size(spans)
+    spans[0] = {a, b};
+    while (top + 1 < m_levels.size() && top + 1 < kMaxLevels
            && spans[top].b - spans[top].a >= 2 * kFan) {
         const std::size_t up = (spans[top].a + kFan - 1) / kFan;
         const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
@@ -163,6 +153,16 @@ std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
             break;
         spans[++top] = {up, upEnd};
     }
+    return top;
+}
+
+std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
+                                                std::size_t finiteFrom, std::size_t finiteTo) const
+{
+    // What a level leaves at either end of the level above is read from it,
+    // after everything coarser.
+    Span spans[kMaxLevels];
+    const std::size_t top = climb(spans, a0, b0);
     std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
     auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
         const double *lo = m_levels[l].lo.data();

@@ -81,6 +81,17 @@ private:
     std::pair<double, double> blocks(std::size_t a, std::size_t b, std::size_t finiteFrom,
                                      std::size_t finiteTo) const;
 
+    /// Whole blocks [a, b) of one level.
+    struct Span
+    {
+        std::size_t a, b;
+    };
+    static constexpr std::size_t kMaxLevels = 24;
+    /// The whole blocks of each level inside the first-level blocks [a, b),
+    /// climbing while the next level has whole blocks inside them; returns
+    /// the top level reached.
+    std::size_t climb(Span (&spans)[kMaxLevels], std::size_t a, std::size_t b) const;
+
     /// Whether block \a k of level \a l exists and lies within
     /// y[finiteFrom, finiteTo), so that its extremes say something of every
     /// point it holds.

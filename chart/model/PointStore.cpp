@@ -191,23 +191,37 @@ std::optional<std::size_t> PointStore::add(double x, double y, const QString &la
     const std::size_t n = m_x.size();
     if (n >= kMaxSize)
         return std::nullopt;
+    reserveOne(std::isfinite(y), label, color);
+    const std::size_t pos = insertPosition(x);
+    insertAt(pos, x, y, label, color);
+    widenExtents(x, y, n == 0);
+    ++m_revision;
+    return pos;
+}
 
+void PointStore::reserveOne(bool finiteY, const QString &label, const QColor &color)
+{
     // Everything that can throw happens before anything changes.
+    const std::size_t n = m_x.size();
     m_x.reserve(n + 1);
     m_y.reserve(n + 1);
-    const bool finiteY = std::isfinite(y);
     if (!finiteY)
         reserveOneMore(m_breaks);
     if (color.isValid())
         reserveOneMore(m_colors);
     if (!label.isEmpty())
         reserveOneMore(m_labels);
+}
 
-    const std::size_t pos = insertPosition(x);
+void PointStore::insertAt(std::size_t pos, double x, double y, const QString &label,
+                          const QColor &color)
+{
+    const std::size_t n = m_x.size();
     if (m_ascending && ((pos > 0 && m_x[pos - 1] > x) || (pos < n && x > m_x[pos])))
         m_ascending = false;
     m_x.insertUnchecked(pos, x);
     m_y.insertUnchecked(pos, y);
+    // What points after it have of their own moves up with them.
     if (pos != n) {
         for (auto it = std::lower_bound(m_breaks.begin(), m_breaks.end(), pos);
              it != m_breaks.end(); ++it)
@@ -215,7 +229,7 @@ std::optional<std::size_t> PointStore::add(double x, double y, const QString &la
         sparseShift(m_colors, pos);
         sparseShift(m_labels, pos);
     }
-    if (!finiteY)
+    if (!std::isfinite(y))
         m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), pos), pos);
     if (color.isValid())
         m_colors.insert(sparseFind(m_colors, pos), {pos, color.rgba()});
@@ -227,24 +241,25 @@ std::optional<std::size_t> PointStore::add(double x, double y, const QString &la
         m_pyramid.truncate(pos);
         m_pyramid.extend(m_y.data(), n + 1);
     }
-    ++m_revision;
+}
 
-    if (n == 0) {
+void PointStore::widenExtents(double x, double y, bool first)
+{
+    if (first) {
         m_minX = m_maxX = x;
     } else {
         m_minX = std::min(m_minX, x);
         m_maxX = std::max(m_maxX, x);
     }
-    if (finiteY) {
-        if (!m_anyFiniteY) {
-            m_minY = m_maxY = y;
-            m_anyFiniteY = true;
-        } else {
-            m_minY = std::min(m_minY, y);
-            m_maxY = std::max(m_maxY, y);
-        }
+    if (!std::isfinite(y))
+        return;
+    if (!m_anyFiniteY) {
+        m_minY = m_maxY = y;
+        m_anyFiniteY = true;
+    } else {
+        m_minY = std::min(m_minY, y);
+        m_maxY = std::max(m_maxY, y);
     }
-    return pos;
 }
 
 std::optional<PointStore::Refusal> PointStore::append(std::span<const double> x,

@@ -105,8 +105,13 @@ private:
     /// 1 for ascending X, -1 for descending, 0 for none.
     int direction() const;
     std::size_t insertPosition(double x) const;
+    void reserveOne(bool finiteY, const QString &label, const QColor &color);
+    void insertAt(std::size_t pos, double x, double y, const QString &label, const QColor &color);
+    /// Widens the extents by one point; \a first when it is the only one.
+    void widenExtents(double x, double y, bool first);
     std::optional<Refusal> appendChecked(std::span<const double> x, std::span<const double> y);
     void appendColors(std::size_t first, std::span<const QColor> colors);
+    /// Widens the extents by the points \a x just appended from \a first on.
     void widenExtents(std::span<const double> x, std::size_t first);
 
     DoubleArray m_x;

@@ -253,10 +253,10 @@ void TFastLineSeries::clear()
 int TFastLineSeries::addXY(double x, double y, const QString &label, const QColor &color)
 {
     // Appending in ascending order with nothing of its own is the common
-    // case: the store takes it in a few compares and two stores.
+    // case: the store takes it in a few compares and two writes.
     Private &p = *d;
     if (label.isEmpty() && !color.isValid() && p.points.appendFast(x, y)) {
-        // With nobody listening, scheduling would cost more than storing.
+        // With nobody listening, scheduling would cost more than the point.
         if (p.listened && !p.pending)
             schedulePointsChanged();
         return static_cast<int>(p.points.size() - 1);

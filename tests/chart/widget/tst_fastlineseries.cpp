@@ -90,7 +90,7 @@ int rowOf(double y)
 // Adds \a ys as the points of pixel column \a c, spread left to right across
 // the middle of the column (the outermost columns only on their inner half,
 // so every point stays inside the view).
-// With \a xMultiplier -1 the stored X are negated, so that the points are
+// With \a xMultiplier -1 the raw X are negated, so that the points are
 // shown in the same places but visited from right to left.
 void addColumn(TFastLineSeries &s, int c, const std::vector<double> &ys,
                const QColor &color = QColor(), double xMultiplier = 1)
@@ -184,8 +184,8 @@ void tst_FastLineSeries::insertOrder_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<std::vector<double>>("xs");
     QTest::addColumn<std::vector<int>>("returned");
-    // Y of each point is its arrival number, so the stored Y show the order.
-    QTest::addColumn<std::vector<double>>("storedY");
+    // Y of each point is its arrival number, so the kept Y show the order.
+    QTest::addColumn<std::vector<double>>("keptY");
 
     QTest::newRow("ascending appends")
         << int(TChartValueList::loAscending) << std::vector<double> {1, 2, 3}
@@ -212,7 +212,7 @@ void tst_FastLineSeries::insertOrder()
     QFETCH(int, order);
     QFETCH(std::vector<double>, xs);
     QFETCH(std::vector<int>, returned);
-    QFETCH(std::vector<double>, storedY);
+    QFETCH(std::vector<double>, keptY);
 
     TFastLineSeries s;
     s.xValues()->setOrder(TChartValueList::Order(order));
@@ -224,7 +224,7 @@ void tst_FastLineSeries::insertOrder()
     std::vector<double> y(std::size_t(s.count()));
     for (int i = 0; i < s.count(); ++i)
         y[std::size_t(i)] = s.yValue(i);
-    QCOMPARE(y, storedY);
+    QCOMPARE(y, keptY);
 }
 
 void tst_FastLineSeries::reorderKeepsLabelsAndColours()

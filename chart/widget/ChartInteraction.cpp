@@ -120,8 +120,6 @@ struct ChartInteraction::Private
 
     /// What the axes show now.
     ViewStep currentStep() const;
-    /// Shows \a step on the axes.
-    void show(const ViewStep &step);
     /// A step of the user's: shown and kept in the history.
     void step(const ViewStep &to);
 };
@@ -131,6 +129,21 @@ namespace {
 ViewStep stepOf(const PlotView &view)
 {
     return {view.x, view.y};
+}
+
+/// Shows \a step on \a chart's axes.
+void show(ChartContext &chart, const ViewStep &step)
+{
+    TChartAxis &x = chart.bottomAxis();
+    TChartAxis &y = chart.leftAxis();
+    if (step.x)
+        x.setRange(step.x->min, step.x->max);
+    else
+        x.setAutomatic(true);
+    if (step.y)
+        y.setRange(step.y->min, step.y->max);
+    else
+        y.setAutomatic(true);
 }
 
 } // namespace
@@ -452,7 +465,7 @@ bool ChartInteraction::Private::mouseMove(QMouseEvent *event)
         // the plot as it is now.
         const PlotView from {chart.layout().view().area, panStart.x, panStart.y};
         if (const std::optional<PlotView> view = ViewRange::pannedBy(from, QPointF(pos - pressPos)))
-            show(stepOf(*view));
+            show(chart, stepOf(*view));
         dragPos = pos;
         return true;
     }
@@ -665,24 +678,10 @@ ViewStep ChartInteraction::Private::currentStep() const
     return {shown(chart.bottomAxis()), shown(chart.leftAxis())};
 }
 
-void ChartInteraction::Private::show(const ViewStep &step)
-{
-    TChartAxis &x = chart.bottomAxis();
-    TChartAxis &y = chart.leftAxis();
-    if (step.x)
-        x.setRange(step.x->min, step.x->max);
-    else
-        x.setAutomatic(true);
-    if (step.y)
-        y.setRange(step.y->min, step.y->max);
-    else
-        y.setAutomatic(true);
-}
-
 void ChartInteraction::Private::step(const ViewStep &to)
 {
     history.record(currentStep(), to);
-    show(to);
+    show(chart, to);
 }
 
 const ViewHistory &InteractionAccess::history(const ChartInteraction &interaction)

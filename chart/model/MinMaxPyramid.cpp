@@ -141,67 +141,6 @@ std::pair<double, double> MinMaxPyramid::points(const double *y, std::size_t i, 
     return fpchart::minMax(y + i, j - i);
 }
 
-std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a, std::size_t b) const
-{
-    std::size_t top = 0;
-    spans[0] = {a, b};
-    while (top + 1 < m_levels.size() && top + 1 < kMaxLevels
-           && spans[top].b - spans[top].a >= 2 * kFan) {
-        const std::size_t up = (spans[top].a + kFan - 1) / kFan;
-        const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
-        if (up >= upEnd)
-            break;
-        spans[++top] = {up, upEnd};
-    }
-    return top;
-}
-
-std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
-                                                std::size_t finiteFrom, std::size_t finiteTo) const
-{
-    // What a level leaves at either end of the level above is read from it,
-    // after everything coarser.
-    Span spans[kMaxLevels];
-    const std::size_t top = climb(spans, a0, b0);
-    std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
-    auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
-        const double *lo = m_levels[l].lo.data();
-        const double *hi = m_levels[l].hi.data();
-        // Two chains each way: one would wait on every comparison, and a
-        // frame runs this for every column.
-        double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
-        std::size_t k = from;
-        for (; k + 2 <= to; k += 2) {
-            lo0 = std::min(lo0, lo[k]);
-            lo1 = std::min(lo1, lo[k + 1]);
-            hi0 = std::max(hi0, hi[k]);
-            hi1 = std::max(hi1, hi[k + 1]);
-        }
-        if (k < to) {
-            lo0 = std::min(lo0, lo[k]);
-            hi0 = std::max(hi0, hi[k]);
-        }
-        acc = {std::min(lo0, lo1), std::max(hi0, hi1)};
-    };
-    // A ragged end of blocks is skipped where its enclosing block holds no
-    // new extreme, which costs less than asking the caller: the blocks are
-    // few. Block k of level l, when it exists, encloses the ragged end.
-    auto enclosingWithin = [&](std::size_t l, std::size_t k) {
-        return usable(l, k, finiteFrom, finiteTo) && m_levels[l].lo[k] >= acc.first
-            && m_levels[l].hi[k] <= acc.second;
-    };
-    scan(top, spans[top].a, spans[top].b);
-    for (std::size_t l = top; l-- > 0;) {
-        const Span inner = spans[l + 1];
-        const Span outer = spans[l];
-        if (outer.a < inner.a * kFan && !enclosingWithin(l + 1, inner.a - 1))
-            scan(l, outer.a, inner.a * kFan);
-        if (inner.b * kFan < outer.b && !enclosingWithin(l + 1, inner.b))
-            scan(l, inner.b * kFan, outer.b);
-    }
-    return acc;
-}
-
 std::size_t MinMaxPyramid::bytes() const
 {
     std::size_t total = m_levels.capacity() * sizeof(Level);

@@ -43,6 +43,23 @@ ClippedPolyline::ClippedPolyline(QPainter &painter, const LineMapping &map, cons
     m_points.reserve(std::min<std::size_t>(expected, 1 << 16));
 }
 
+void ClippedPolyline::add(double x, double y)
+{
+    // Mapped in double first; anything that overflows or falls outside
+    // goes the long way. NaN is never inside.
+    const double px = m_map.axd * x + m_map.bxd;
+    const double py = m_map.ayd * y + m_map.byd;
+    const bool in = px >= m_left && px <= m_right && py >= m_top && py <= m_bottom;
+    if (in && (m_previousIn || !m_hasPrevious))
+        push(QPointF(px, py));
+    else if (m_hasPrevious)
+        clipped(x, y, in);
+    m_hasPrevious = true;
+    m_previousIn = in;
+    m_x = x;
+    m_y = y;
+}
+
 void ClippedPolyline::clipped(double x, double y, bool in)
 {
     const LD x0 = m_map.px(m_x);

@@ -15,8 +15,8 @@ namespace fpchart {
 /// expected to end; the search gallops out from there, so a good guess costs
 /// two neighbouring probes and a bad one a few more, however long the range.
 template<typename InGroup>
-std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std::size_t guess,
-                     InGroup inGroup)
+inline std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std::size_t guess,
+                            InGroup inGroup)
 {
     if (i >= end || !inGroup(x[i]))
         return i;
@@ -57,7 +57,8 @@ class ColumnEdges
 {
 public:
     explicit ColumnEdges(const LineMapping &map)
-        : m_map(map), m_reciprocals(map.reciprocals()), m_rightward(map.ax * map.sx > 0)
+        : m_map(map), m_reciprocals(map.reciprocals()), m_rightward(map.ax * map.sx > 0),
+          m_farSide(m_rightward ? 1 : 0)
     {
         // rawXAt(d) = d * a + b, expanded.
         const auto [rs, ra] = m_reciprocals;
@@ -80,7 +81,7 @@ public:
                     long long column) const
     {
         // The device x of the column's far edge in the direction of growing x.
-        const long long edge = m_rightward ? column + 1 : column;
+        const long long edge = column + m_farSide;
         const auto [estimate, tol] = quickLimit(edge);
         const double e = estimate; // a lambda cannot capture a binding
         std::size_t j = groupEnd(x, i, end, guess, [e](double v) { return v < e; });
@@ -115,6 +116,7 @@ private:
     const LineMapping &m_map;
     std::pair<LD, LD> m_reciprocals;
     bool m_rightward;
+    long long m_farSide; // 1 rightward, where the far edge is the next column's start
     double m_a = 0, m_b = 0, m_terms = 0;
     bool m_quick = false;
 };

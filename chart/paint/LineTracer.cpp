@@ -153,7 +153,7 @@ void LineTracer::reduceColumns(std::size_t p, std::size_t q)
     }
 }
 
-void LineTracer::addColumnPoints(std::size_t i, std::size_t j)
+inline void LineTracer::addColumnPoints(std::size_t i, std::size_t j)
 {
     const double *x = m_pts.x;
     const double *y = m_pts.y;
@@ -172,7 +172,7 @@ void LineTracer::addColumnPoints(std::size_t i, std::size_t j)
 
 // Neighbouring columns share the rows between their touching points, each
 // taking the half nearer its own; across a gap a line joins them.
-void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j)
+inline void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j)
 {
     const double *y = m_pts.y;
     const std::size_t n = j - i;
@@ -227,7 +227,7 @@ void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j)
     m_exit = j - 1;
 }
 
-void LineTracer::closeRun()
+inline void LineTracer::closeRun()
 {
     if (m_open)
         m_sink->add(m_col, m_top, m_bottom);

@@ -3,7 +3,7 @@
 
 #include "designer/TChartPlugin.h"
 
-#include "chart/TChart.h"
+#include <fpchart/TChart.h>
 
 #include <QIcon>
 #include <QPainter>
@@ -75,7 +75,7 @@ QString TChartPlugin::whatsThis() const
 
 QString TChartPlugin::includeFile() const
 {
-    return QStringLiteral("chart/TChart.h");
+    return QStringLiteral("fpchart/TChart.h");
 }
 
 QIcon TChartPlugin::icon() const
@@ -109,7 +109,7 @@ QString TChartPlugin::domXml() const
   <customwidget>
    <class>TChart</class>
    <extends>QWidget</extends>
-   <header>chart/TChart.h</header>
+   <header>fpchart/TChart.h</header>
    <container>1</container>
   </customwidget>
  </customwidgets>

@@ -12,12 +12,12 @@
 
 #include "ChartFuzzRun.h"
 
-#include "chart/ChartExport.h"
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
+#include <fpchart/ChartExport.h>
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
 #include <QColor>
@@ -338,11 +338,10 @@ private:
     void checkPoint(int i) const
     {
         const Point &p = m_model.points[static_cast<std::size_t>(i)];
-        check(sameValue(m_series->xValue(i), p.x), "stored X differs", m_series->xValue(i), p.x);
-        check(sameValue(m_series->yValue(i), p.y), "stored Y differs", m_series->yValue(i), p.y);
-        check(m_series->valueColor(i) == pointColour(p.colour), "stored colour differs", i,
-              p.colour);
-        check(m_series->valueLabel(i) == pointLabel(p.label), "stored label differs", i, p.label);
+        check(sameValue(m_series->xValue(i), p.x), "raw X differs", m_series->xValue(i), p.x);
+        check(sameValue(m_series->yValue(i), p.y), "raw Y differs", m_series->yValue(i), p.y);
+        check(m_series->valueColor(i) == pointColour(p.colour), "kept colour differs", i, p.colour);
+        check(m_series->valueLabel(i) == pointLabel(p.label), "kept label differs", i, p.label);
     }
 
     void addRun(Reader &in)
@@ -447,7 +446,7 @@ private:
             checkFull();
             paint();
             break;
-        // Multipliers only scale what is shown; the stored values stay.
+        // Multipliers only scale what is shown; the raw values stay.
         // A non-finite one is refused with a warning.
         case Op::XMultiplier:
             m_series->xValues()->setMultiplier(m_model.specialValue(in.byte()));
@@ -545,7 +544,7 @@ private:
                       "readout marks a point that is not there", hit->index);
                 check(std::isfinite(hit->x) && std::isfinite(hit->y),
                       "readout of a non-finite point", hit->x, hit->y);
-                check(!ChartInteraction::readoutText(*hit).isEmpty(), "empty readout");
+                check(!fpchart::ChartInteraction::readoutText(*hit).isEmpty(), "empty readout");
             }
             break;
         }
@@ -583,10 +582,10 @@ private:
         QCoreApplication::sendEvent(m_chart, &event);
     }
 
-    /// The copied data reads back to every stored value, bit for bit.
+    /// The copied data reads back to every raw value, bit for bit.
     void checkDataText() const
     {
-        const QString text = ChartExport::dataText(*m_chart, QLatin1Char('\t'));
+        const QString text = fpchart::ChartExport::dataText(*m_chart, QLatin1Char('\t'));
         const QStringList lines = text.split(QLatin1Char('\n'));
         const int n = m_series->count();
         check(lines.size() == n + 2 && lines.last().isEmpty(), "data text has the wrong lines",
@@ -614,12 +613,12 @@ private:
         check(m_series->parentChart() == m_chart, "series lost its chart");
         check(m_chart->seriesList().size() == 1 && m_chart->seriesList().front() == m_series,
               "chart does not list exactly its one series");
-        const TFastLineSeries::Bounds b = m_series->bounds();
+        const fpchart::Extents b = m_series->bounds();
         if (b.valid) {
-            check(std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY)
-                      && std::isfinite(b.maxY),
+            check(std::isfinite(b.x.min) && std::isfinite(b.x.max) && std::isfinite(b.y.min)
+                      && std::isfinite(b.y.max),
                   "series bounds not finite");
-            check(b.minX <= b.maxX && b.minY <= b.maxY, "series bounds inverted");
+            check(b.x.min <= b.x.max && b.y.min <= b.y.max, "series bounds inverted");
         }
     }
 
@@ -632,9 +631,9 @@ private:
               plot.width(), plot.height());
         check(m_chart->depth3D() >= 0 && (m_chart->view3D() || m_chart->depth3D() == 0),
               "3-D depth negative or without the 3-D view", m_chart->depth3D());
-        const TFastLineSeries::Bounds b = m_series->bounds();
-        checkAxis(*m_chart->bottomAxis(), b.valid, b.minX, b.maxX, plot.width());
-        checkAxis(*m_chart->leftAxis(), b.valid, b.minY, b.maxY, plot.height());
+        const fpchart::Extents b = m_series->bounds();
+        checkAxis(*m_chart->bottomAxis(), b.valid, b.x.min, b.x.max, plot.width());
+        checkAxis(*m_chart->leftAxis(), b.valid, b.y.min, b.y.max, plot.height());
     }
 
     /// The range is finite, ordered and covers the data; the labels lie in
@@ -698,7 +697,7 @@ private:
         // Unscaled, the bounds are exactly the extremes of the points.
         if (m_series->xValues()->multiplier() != 1.0 || m_series->yValues()->multiplier() != 1.0)
             return;
-        const TFastLineSeries::Bounds b = m_series->bounds();
+        const fpchart::Extents b = m_series->bounds();
         constexpr double inf = std::numeric_limits<double>::infinity();
         double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
         for (const Point &p : m_model.points) {
@@ -711,8 +710,8 @@ private:
         }
         check(b.valid == std::isfinite(minY), "bounds valid without a finite Y, or not with one");
         if (b.valid) {
-            check(b.minX == minX && b.maxX == maxX, "X bounds wrong", b.minX, b.maxX);
-            check(b.minY == minY && b.maxY == maxY, "Y bounds wrong", b.minY, b.maxY);
+            check(b.x.min == minX && b.x.max == maxX, "X bounds wrong", b.x.min, b.x.max);
+            check(b.y.min == minY && b.y.max == maxY, "Y bounds wrong", b.y.min, b.y.max);
         }
     }
 

@@ -3,11 +3,11 @@
 
 #include "window/Form1Targets.h"
 
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartTitle.h"
-#include "chart/TFastLineSeries.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartTitle.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QLabel>
 

@@ -3,8 +3,6 @@
 
 #include "window/Unit1.h"
 
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
 #include "plots/PlotCommands.h"
 #include "ui_Unit1.h"
 #include "window/Form1Targets.h"
@@ -12,6 +10,8 @@
 #include "window/FrameFit.h"
 #include "window/MenuBarCommands.h"
 #include "window/Unit1Series.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAction>
 #include <QFont>

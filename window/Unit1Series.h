@@ -6,8 +6,8 @@
 // The line series of Form1. They are not widgets, so Unit1.ui cannot hold
 // them; this table does, and TForm1 creates them from it with the form.
 
-#include "chart/TChartValueList.h"
 #include "window/Unit1.h"
+#include <fpchart/TChartValueList.h>
 
 #include <QColor>
 

@@ -20,12 +20,13 @@
 // Sizes run from 1e3 to 1e7; FASTLINE_BENCH_MAX_N=100000000 in the
 // environment, or --fastline_max_n=100000000, raises the cap.
 
-#include "chart/DoubleArray.h"
-#include "chart/FastLinePainter.h"
-#include "chart/LevelOfDetail.h"
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
+#include "model/DoubleArray.h"
+#include "model/MinMaxPyramid.h"
+#include "paint/LinePainter.h"
 #include "window/Unit1.h"
+
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -52,6 +53,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace fpchart;
 
 namespace {
 
@@ -155,10 +158,10 @@ PlotView view(const Data &d, double zoom)
     const double lo = d.x.front();
     const double hi = d.x.back();
     if (zoom <= 1)
-        return {kArea, lo, hi, kYMin, kYMax};
+        return {kArea, {lo, hi}, {kYMin, kYMax}};
     const double width = (hi - lo) / zoom;
     const double centre = lo + 0.4321 * (hi - lo);
-    return {kArea, centre - width / 2, centre + width / 2, kYMin, kYMax};
+    return {kArea, {centre - width / 2, centre + width / 2}, {kYMin, kYMax}};
 }
 
 double zoomOf(const benchmark::State &state)
@@ -187,9 +190,9 @@ void BM_PaintSeries(benchmark::State &state)
         series.draw(painter, v);
 }
 
-fastline::Points pointsOf(const Data &d, const fastline::MinMaxPyramid *pyramid)
+Points pointsOf(const Data &d, const MinMaxPyramid *pyramid)
 {
-    fastline::Points points;
+    Points points;
     points.x = d.x.data();
     points.y = d.y.data();
     points.count = d.x.size();
@@ -198,30 +201,19 @@ fastline::Points pointsOf(const Data &d, const fastline::MinMaxPyramid *pyramid)
     return points;
 }
 
-fastline::View viewOf(const PlotView &v)
-{
-    fastline::View fv;
-    fv.xMin = v.xMin;
-    fv.xMax = v.xMax;
-    fv.yMin = v.yMin;
-    fv.yMax = v.yMax;
-    return fv;
-}
-
 // The whole-range frame with its columns drawn through QPainter instead of
 // written into the image: what the direct writes save.
 void BM_PaintSeriesViaPainter(benchmark::State &state)
 {
     const Data &d = data(count(state));
-    fastline::MinMaxPyramid pyramid;
+    MinMaxPyramid pyramid;
     pyramid.extend(d.y.data(), d.y.size());
     const PlotView v = view(d, 1);
     QImage image = makeImage();
     QPainter painter(&image);
     const QPen pen(Qt::red);
     for (auto _ : state)
-        fastline::paint(painter, v.area, pointsOf(d, &pyramid), viewOf(v), pen,
-                        fastline::Rasterise::Painter);
+        paintLine(painter, v, pointsOf(d, &pyramid), pen, Rasterise::Painter);
 }
 
 void BM_PaintNaive(benchmark::State &state)
@@ -416,26 +408,26 @@ bool pyramidIdentical(const std::vector<std::int64_t> &ns, bool &asPainted)
     asPainted = true;
     for (const std::int64_t n : ns) {
         const Data &d = data(static_cast<std::size_t>(n));
-        fastline::MinMaxPyramid pyramid;
+        MinMaxPyramid pyramid;
         pyramid.extend(d.y.data(), d.y.size());
         for (const double zoom : {1.0, 10.0, 1000.0}) {
             const PlotView v = view(d, zoom);
             for (const double width : {1.0, 2.0}) {
                 QPen pen(Qt::red);
                 pen.setWidthF(width);
-                auto draw = [&](const fastline::MinMaxPyramid *p, fastline::Rasterise how) {
+                auto draw = [&](const MinMaxPyramid *p, Rasterise how) {
                     QImage image = makeImage();
                     QPainter painter(&image);
-                    fastline::paint(painter, v.area, pointsOf(d, p), viewOf(v), pen, how);
+                    paintLine(painter, v, pointsOf(d, p), pen, how);
                     return image;
                 };
-                const QImage image = draw(&pyramid, fastline::Rasterise::Direct);
-                if (image != draw(nullptr, fastline::Rasterise::Direct)) {
+                const QImage image = draw(&pyramid, Rasterise::Direct);
+                if (image != draw(nullptr, Rasterise::Direct)) {
                     std::printf("pyramid differs: N=%lld zoom=%g width=%g\n",
                                 static_cast<long long>(n), zoom, width);
                     same = false;
                 }
-                if (width == 1 && image != draw(&pyramid, fastline::Rasterise::Painter)) {
+                if (width == 1 && image != draw(&pyramid, Rasterise::Painter)) {
                     std::printf("direct writes differ from QPainter: N=%lld zoom=%g\n",
                                 static_cast<long long>(n), zoom);
                     asPainted = false;

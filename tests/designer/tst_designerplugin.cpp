@@ -9,9 +9,9 @@
 // and FP_VALUES_UI name other files: the real-Designer script passes the
 // copies Designer saved.
 
-#include "chart/TChart.h"
 #include "ui_DesignerValues.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
 
 #include <QAction>
 #include <QColor>
@@ -352,7 +352,7 @@ void TestDesignerPlugin::pluginDescribesChart()
              QStringLiteral("A bevelled chart panel that draws its line series between a left "
                             "and a bottom axis, with a title, a legend and an optional 3-D view. "
                             "Captions and other widgets can be placed inside it."));
-    QCOMPARE(m_plugin->includeFile(), QStringLiteral("chart/TChart.h"));
+    QCOMPARE(m_plugin->includeFile(), QStringLiteral("fpchart/TChart.h"));
     QVERIFY(m_plugin->isContainer());
 
     const QIcon icon = m_plugin->icon();
@@ -380,7 +380,7 @@ void TestDesignerPlugin::pluginDescribesChart()
             <customwidget>
               <class>TChart</class>
               <extends>QWidget</extends>
-              <header>chart/TChart.h</header>
+              <header>fpchart/TChart.h</header>
               <container>1</container>
             </customwidget>
           </customwidgets>

@@ -6,10 +6,10 @@
 // series and chart exactly as the commands define, and neither may cost
 // memory that is not given back.
 
-#include "chart/TChart.h"
-#include "chart/TFastLineSeries.h"
 #include "plots/SampleSets.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAction>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "window/FormFont.h"
 #include "window/Unit1.h"
 
-#include "chart/TChart.h"
+#include <fpchart/TChart.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -5,14 +5,14 @@
 // menu commands through their actions, the guard around the handlers and
 // what assistive technology is told.
 
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
-#include "chart/TChartTitle.h"
-#include "chart/TChartValueList.h"
-#include "chart/TFastLineSeries.h"
 #include "plots/SampleSets.h"
 #include "window/Form1Targets.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TChartTitle.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include "LoopWatchdog.h"
 

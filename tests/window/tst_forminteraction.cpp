@@ -4,10 +4,10 @@
 // The main window's charts under the user's hands: plot commands after a
 // zoom, what assistive technology hears and focus order.
 
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
-#include "chart/TChartAxis.h"
 #include "window/Unit1.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +102,7 @@ void TestFormInteraction::descriptionOncePerCommand()
     QCoreApplication::processEvents();
     QMap<QString, QStringList> told;
     for (TChart *chart : {form->Chart1, form->Chart2, form->Chart3}) {
-        connect(chart->interaction(), &ChartInteraction::descriptionChanged, this,
+        connect(chart->interaction(), &fpchart::ChartInteraction::descriptionChanged, this,
                 [&told, chart](const QString &text) { told[chart->objectName()] << text; });
     }
     // Back to back, as fast as a user cannot click.

@@ -7,7 +7,7 @@
 #include "window/FrameFit.h"
 #include "window/Unit1.h"
 
-#include "chart/TChart.h"
+#include <fpchart/TChart.h>
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -5,14 +5,13 @@
 // under the C, German and English locales; nothing here makes the locale
 // Russian before the program's own set-up does.
 
-#include "chart/ChartAccessible.h"
-#include "chart/ChartInteraction.h"
-#include "chart/TChart.h"
 #include "window/DialogTitles.h"
 #include "window/ErrorReporter.h"
 #include "window/FileDialogFormats.h"
 #include "window/Translations.h"
 #include "window/Unit1.h"
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>

@@ -7,9 +7,9 @@
 // different and only that one; Enter runs it; and a click announces its
 // item once, when the pointer arrives.
 
-#include "chart/TChart.h"
 #include "window/MenuBarCommands.h"
 #include "window/Unit1.h"
+#include <fpchart/TChart.h>
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
-    <name>ChartInteraction</name>
+    <name>fpchart::ChartCommands</name>
     <message>
         <source>Reset zoom</source>
         <translation>Сбросить масштаб</translation>

@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "layout/ChartLayout.h"
+#include "model/Points.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPen>
+
+class QPainter;
+
+namespace fpchart {
+
+/// The colours and font a chart is painted with, each already chosen for
+/// the fill it is drawn on (see ChartColors).
+struct ChartStyle
+{
+    struct Wall
+    {
+        QBrush fill; // Qt::NoBrush: clear, the panel shows through
+        bool outlined = true;
+        QColor outline;
+        QColor grid; // grid lines across this wall
+    };
+
+    QFont font;
+    QColor panel;
+    QColor panelText; // title, axes, ticks and labels
+    /// The outer bevel, when there is one: the colours of its top and left
+    /// edges and of its bottom and right ones.
+    bool bevel = true;
+    QColor bevelTopLeft;
+    QColor bevelBottomRight;
+    Wall back;
+    Wall left;
+    Wall bottom;
+    QColor legendFill;
+    QColor legendText; // text, outline and swatch outlines
+    QColor legendShadow;
+};
+
+/// One series as the chart draws it: its points and its pen.
+struct SeriesLine
+{
+    Points points;
+    QPen pen;
+};
+
+/// Paints a laid-out chart. It decides nothing: every position comes from
+/// the layout and every colour from the style.
+///
+/// Lines one pixel wide are drawn as pixel cells snapped to the device's
+/// pixel grid, so they stay one logical pixel wide and crisp at any device
+/// pixel ratio.
+namespace ChartPainter {
+
+void paint(QPainter &painter, const ChartLayout &layout, const ChartStyle &style,
+           const QList<SeriesLine> &series);
+
+} // namespace ChartPainter
+
+} // namespace fpchart

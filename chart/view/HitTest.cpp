@@ -1,0 +1,78 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+#include "view/HitTest.h"
+
+#include "layout/AxisTicks.h"
+#include "view/ViewRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fpchart {
+
+double PixelMap::operator()(double value) const
+{
+    return p0 + AxisTicks::fraction(value, range.min, range.max) * (p1 - p0);
+}
+
+PixelMap PixelMap::x(const PlotView &view)
+{
+    return {view.x, ViewRange::pixelX(view, view.x.min), ViewRange::pixelX(view, view.x.max)};
+}
+
+PixelMap PixelMap::y(const PlotView &view)
+{
+    return {view.y, ViewRange::pixelY(view, view.y.min), ViewRange::pixelY(view, view.y.max)};
+}
+
+QRectF shownArea(const QRect &plot)
+{
+    return QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
+std::optional<NearPoint> nearestPoint(const Points &points, bool sortedX, const HitQuery &q)
+{
+    const double mx = points.xMultiplier;
+    const double my = points.yMultiplier;
+    const double *xs = points.x;
+    const double *ys = points.y;
+    std::size_t first = 0;
+    std::size_t last = points.count;
+    if (sortedX && mx > 0) {
+        // Only points within the radius in X can be near.
+        const double x0 = ViewRange::valueX(q.view, q.pos.x() - q.radius);
+        const double x1 = ViewRange::valueX(q.view, q.pos.x() + q.radius);
+        const double lo = std::min(x0, x1);
+        const double hi = std::max(x0, x1);
+        first = static_cast<std::size_t>(
+            std::partition_point(xs, xs + last, [mx, lo](double v) { return v * mx < lo; }) - xs);
+        last = static_cast<std::size_t>(
+            std::partition_point(xs, xs + last, [mx, hi](double v) { return v * mx <= hi; }) - xs);
+    }
+    last = std::min(last, first + q.maxScan);
+
+    const PixelMap xMap = PixelMap::x(q.view);
+    const PixelMap yMap = PixelMap::y(q.view);
+    std::optional<NearPoint> best;
+    double bestDistance = q.within;
+    for (std::size_t i = first; i < last; ++i) {
+        const double x = xs[i] * mx;
+        const double y = ys[i] * my;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        const QPointF at(xMap(x), yMap(y));
+        if (!q.shown.contains(at))
+            continue;
+        const double dx = at.x() - q.pos.x();
+        const double dy = at.y() - q.pos.y();
+        const double distance = dx * dx + dy * dy;
+        if (distance <= bestDistance) {
+            bestDistance = distance;
+            best = NearPoint {i, x, y, distance};
+        }
+    }
+    return best;
+}
+
+} // namespace fpchart

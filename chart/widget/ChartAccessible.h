@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QString>
+
+namespace fpchart {
+
+class ChartContext;
+
+/// What assistive technology is told about a chart: role Chart, its caption
+/// as name, and per series its title, point count and the ranges shown.
+class ChartAccessible : public QAccessibleWidget
+{
+public:
+    ChartAccessible(QWidget *widget, const ChartContext &chart);
+
+    QString text(QAccessible::Text kind) const override;
+
+    /// The chart's caption: its accessible name when one is set, else the
+    /// text of its first child label, else its title.
+    static QString name(const ChartContext &chart);
+
+    /// For each series "Title: N points, x a … b, y c … d" (the part of its
+    /// extent inside the view), joined by "; "; "no points" without any.
+    static QString description(const ChartContext &chart);
+
+private:
+    const ChartContext &m_chart;
+};
+
+} // namespace fpchart

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The inside of TFastLineSeries, for the component's own code: not part of
+// its API.
+
+#include <fpchart/TFastLineSeries.h>
+
+#include "model/PointStore.h"
+
+#include <QMetaMethod>
+#include <QPointer>
+
+struct TFastLineSeries::Private
+{
+    // The chart the series is attached to, set by the chart when it attaches
+    // the series; known here only as a QObject, which says whether it lives.
+    QPointer<QObject> chartObject;
+    TChart *chart = nullptr;
+
+    QString title;
+    QColor seriesColor = Qt::red;
+    QPen linePen = QPen(QColor(Qt::red));
+    bool marksVisible = false;
+    int marksArrowLength = 8;
+    TChartValueList *xValues = nullptr;
+    TChartValueList *yValues = nullptr;
+    fpchart::PointStore points;
+
+    QMetaMethod changedSignal = QMetaMethod::fromSignal(&TFastLineSeries::changed);
+    // Something may be connected to changed(); set on connecting, counted
+    // again on clear(). Wrongly true only costs time.
+    bool listened = false;
+    // A coalesced changed() is on its way through the event loop.
+    bool pending = false;
+
+    /// The points as they are drawn and read out: raw values, and the value
+    /// lists' multipliers.
+    fpchart::Points shownPoints() const;
+};
+
+namespace fpchart {
+
+struct SeriesAccess
+{
+    static const TFastLineSeries::Private &of(const TFastLineSeries &series) { return *series.d; }
+    static TFastLineSeries::Private &of(TFastLineSeries &series) { return *series.d; }
+};
+
+} // namespace fpchart

@@ -1,0 +1,663 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+// The chart under the user's hands: real mouse, wheel and key events on an
+// offscreen chart, checked against the axes' own mapping.
+
+#include "view/ViewHistory.h"
+#include "widget/ChartInteraction_p.h"
+
+#include <fpchart/ChartInteraction.h>
+#include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
+#include <fpchart/TFastLineSeries.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace fpchart;
+
+namespace {
+
+struct Ranges
+{
+    double x0, x1, y0, y1;
+};
+
+Ranges ranges(const TChart &chart)
+{
+    return {chart.bottomAxis()->minimum(), chart.bottomAxis()->maximum(),
+            chart.leftAxis()->minimum(), chart.leftAxis()->maximum()};
+}
+
+void wheel(TChart &chart, QPoint pos, int angle, Qt::KeyboardModifiers modifiers = {})
+{
+    QWheelEvent event(QPointF(pos), QPointF(chart.mapToGlobal(pos)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &event);
+}
+
+void drag(TChart &chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint from,
+          QPoint to)
+{
+    QTest::mousePress(&chart, button, modifiers, from);
+    // Several steps, as a hand moves.
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(&chart, from + (to - from) * i / 4);
+    QTest::mouseRelease(&chart, button, modifiers, to);
+}
+
+QPoint pixelOf(const TChart &chart, double x, double y)
+{
+    return QPointF(chart.bottomAxis()->mapToPixel(x), chart.leftAxis()->mapToPixel(y)).toPoint();
+}
+
+} // namespace
+
+class TestChartInteraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void boxZoom_data();
+    void boxZoom();
+    void bandIsCrispAndGoesAfterRelease();
+    void resetGivesAutomaticBack_data();
+    void resetGivesAutomaticBack();
+    void wheelKeepsPointUnderCursor_data();
+    void wheelKeepsPointUnderCursor();
+    void panFollowsMouse_data();
+    void panFollowsMouse();
+    void keys_data();
+    void keys();
+    void readout_data();
+    void readout();
+    void readoutAwayFromPoints();
+    void clearingReturnsToAutomatic();
+    void zoomIsBounded_data();
+    void zoomIsBounded();
+    void stepsAreRemembered();
+    void focusFrameOnlyFromKeyboard();
+    void contextMenu_data();
+    void contextMenu();
+    void accessibility();
+    void descriptionOncePerTurn();
+
+private:
+    std::unique_ptr<TChart> chart;
+    TFastLineSeries *series = nullptr;
+};
+
+void TestChartInteraction::init()
+{
+    chart = std::make_unique<TChart>();
+    chart->setObjectName(QStringLiteral("chart"));
+    chart->resize(400, 300);
+    chart->setView3D(false);
+    series = new TFastLineSeries(chart.get());
+    series->setTitle(QStringLiteral("Sin(x)"));
+    series->setSeriesColor(Qt::red);
+    series->setParentChart(chart.get());
+    for (int i = -22; i <= 22; ++i)
+        series->addXY(i * 0.29, std::sin(i * 0.29));
+    chart->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+}
+
+void TestChartInteraction::cleanup()
+{
+    QToolTip::hideText();
+    chart.reset();
+}
+
+void TestChartInteraction::boxZoom_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("middle") << QPoint(120, 80) << QPoint(220, 160);
+    QTest::newRow("thin") << QPoint(100, 100) << QPoint(104, 200);
+    QTest::newRow("from a corner of the plot") << QPoint(-1, -1) << QPoint(200, 150);
+}
+
+void TestChartInteraction::boxZoom()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QRect plot = chart->plotRect();
+    if (from == QPoint(-1, -1))
+        from = plot.topLeft();
+
+    // What the box covers, read through the chart's mapping before it moves.
+    const double x0 = chart->bottomAxis()->mapFromPixel(from.x());
+    const double x1 = chart->bottomAxis()->mapFromPixel(to.x());
+    const double y0 = chart->leftAxis()->mapFromPixel(to.y());
+    const double y1 = chart->leftAxis()->mapFromPixel(from.y());
+
+    drag(*chart, Qt::LeftButton, {}, from, to);
+    QVERIFY(!chart->bottomAxis()->automatic());
+    QVERIFY(!chart->leftAxis()->automatic());
+    QCOMPARE(chart->bottomAxis()->minimum(), x0);
+    QCOMPARE(chart->bottomAxis()->maximum(), x1);
+    QCOMPARE(chart->leftAxis()->minimum(), y0);
+    QCOMPARE(chart->leftAxis()->maximum(), y1);
+    // The box's corners are now the plot's.
+    QVERIFY(std::abs(chart->bottomAxis()->mapToPixel(x1) - (plot.right() + 0.5)) < 1e-6);
+    QVERIFY(std::abs(chart->leftAxis()->mapToPixel(y1) - (plot.top() + 0.5)) < 1e-6);
+}
+
+void TestChartInteraction::bandIsCrispAndGoesAfterRelease()
+{
+    const QImage before = chart->grab().toImage();
+    const QPoint from(110, 90);
+    const QPoint to(200, 170);
+    QTest::mousePress(chart.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart.get(), to);
+    const QImage during = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The outline is one pixel of the highlight colour, with no smear beside it.
+    const QColor highlight = chart->palette().color(QPalette::Highlight);
+    const int midY = (from.y() + to.y()) / 2;
+    QCOMPARE(QColor(during.pixel(from.x(), midY)), highlight);
+    QCOMPARE(QColor(during.pixel(to.x(), midY)), highlight);
+    QVERIFY(QColor(during.pixel(from.x() - 1, midY)) != highlight);
+    QVERIFY(QColor(during.pixel(from.x() + 1, midY)) != highlight);
+
+    // Moving back to the start and letting go changes nothing and leaves no band.
+    QTest::mouseMove(chart.get(), from);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, from);
+    QVERIFY(chart->bottomAxis()->automatic());
+    QCOMPARE(chart->grab().toImage(), before);
+}
+
+void TestChartInteraction::resetGivesAutomaticBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("upper-left drag") << QStringLiteral("drag");
+    QTest::newRow("double click") << QStringLiteral("double");
+    QTest::newRow("Home") << QStringLiteral("home");
+    QTest::newRow("menu: reset") << QStringLiteral("menu");
+}
+
+void TestChartInteraction::resetGivesAutomaticBack()
+{
+    QFETCH(QString, how);
+    const Ranges automatic = ranges(*chart);
+    const QImage first = chart->grab().toImage();
+    drag(*chart, Qt::LeftButton, {}, QPoint(150, 100), QPoint(250, 200));
+    wheel(*chart, QPoint(160, 120), 240);
+    QVERIFY(ranges(*chart).x0 != automatic.x0);
+
+    if (how == QLatin1String("drag")) {
+        drag(*chart, Qt::LeftButton, {}, QPoint(250, 200), QPoint(150, 100));
+    } else if (how == QLatin1String("double")) {
+        QTest::mouseDClick(chart.get(), Qt::LeftButton, {}, QPoint(180, 150));
+    } else if (how == QLatin1String("home")) {
+        chart->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(chart.get(), Qt::Key_Home);
+    } else {
+        chart->interaction()->openContextMenu(chart->mapToGlobal(QPoint(100, 100)));
+        QMenu *menu = chart->interaction()->contextMenu();
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+    }
+    QVERIFY(chart->bottomAxis()->automatic());
+    QVERIFY(chart->leftAxis()->automatic());
+    const Ranges after = ranges(*chart);
+    QCOMPARE(after.x0, automatic.x0);
+    QCOMPARE(after.x1, automatic.x1);
+    QCOMPARE(after.y0, automatic.y0);
+    QCOMPARE(after.y1, automatic.y1);
+    QCOMPARE(chart->grab().toImage(), first);
+}
+
+void TestChartInteraction::wheelKeepsPointUnderCursor_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("angle");
+
+    QTest::newRow("in, centre") << QPoint(200, 150) << 120;
+    QTest::newRow("in, near a corner") << QPoint(60, 40) << 120;
+    QTest::newRow("out") << QPoint(250, 200) << -120;
+    QTest::newRow("three notches in") << QPoint(300, 100) << 360;
+    QTest::newRow("half a notch") << QPoint(150, 220) << 60;
+}
+
+void TestChartInteraction::wheelKeepsPointUnderCursor()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, angle);
+    QVERIFY(chart->plotRect().contains(pos));
+    const double x = chart->bottomAxis()->mapFromPixel(pos.x());
+    const double y = chart->leftAxis()->mapFromPixel(pos.y());
+    const Ranges before = ranges(*chart);
+
+    wheel(*chart, pos, angle);
+    const Ranges after = ranges(*chart);
+    const double factor = std::pow(0.8, angle / 120.0);
+    QVERIFY(std::abs((after.x1 - after.x0) / (before.x1 - before.x0) - factor) < 1e-9);
+    QVERIFY(std::abs(chart->bottomAxis()->mapToPixel(x) - pos.x()) < 0.5);
+    QVERIFY(std::abs(chart->leftAxis()->mapToPixel(y) - pos.y()) < 0.5);
+}
+
+void TestChartInteraction::panFollowsMouse_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("middle, right and down")
+        << int(Qt::MiddleButton) << 0 << QPoint(150, 100) << QPoint(230, 160);
+    QTest::newRow("middle, left and up")
+        << int(Qt::MiddleButton) << 0 << QPoint(200, 200) << QPoint(90, 60);
+    QTest::newRow("Ctrl+left") << int(Qt::LeftButton) << int(Qt::ControlModifier)
+                               << QPoint(180, 120) << QPoint(120, 180);
+}
+
+void TestChartInteraction::panFollowsMouse()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const double x = chart->bottomAxis()->mapFromPixel(from.x());
+    const double y = chart->leftAxis()->mapFromPixel(from.y());
+    const Ranges before = ranges(*chart);
+    const QRect plot = chart->plotRect();
+
+    drag(*chart, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), from, to);
+    const Ranges after = ranges(*chart);
+    // The ranges moved by the dragged pixels, keeping their width.
+    const double perPixelX = (before.x1 - before.x0) / (plot.width() - 1);
+    const double perPixelY = (before.y1 - before.y0) / (plot.height() - 1);
+    QVERIFY(std::abs((before.x0 - after.x0) - (to.x() - from.x()) * perPixelX) < 1e-9);
+    QVERIFY(std::abs((after.y0 - before.y0) - (to.y() - from.y()) * perPixelY) < 1e-9);
+    QVERIFY(std::abs((after.x1 - after.x0) - (before.x1 - before.x0)) < 1e-12);
+    // The data point under the press is under the release.
+    QVERIFY(std::abs(chart->bottomAxis()->mapToPixel(x) - to.x()) < 1e-6);
+    QVERIFY(std::abs(chart->leftAxis()->mapToPixel(y) - to.y()) < 1e-6);
+}
+
+void TestChartInteraction::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("dx"); // of the x range, in its widths
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("Left") << int(Qt::Key_Left) << -0.1 << 0.0 << 1.0;
+    QTest::newRow("Right") << int(Qt::Key_Right) << 0.1 << 0.0 << 1.0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0.0 << 0.1 << 1.0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0.0 << -0.1 << 1.0;
+    QTest::newRow("+") << int(Qt::Key_Plus) << 0.0 << 0.0 << 0.8;
+    QTest::newRow("=") << int(Qt::Key_Equal) << 0.0 << 0.0 << 0.8;
+    QTest::newRow("-") << int(Qt::Key_Minus) << 0.0 << 0.0 << 1.25;
+}
+
+void TestChartInteraction::keys()
+{
+    QFETCH(int, key);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(double, scale);
+    chart->setFocus(Qt::TabFocusReason);
+    const Ranges before = ranges(*chart);
+    const double cx = (before.x0 + before.x1) / 2;
+    const double cy = (before.y0 + before.y1) / 2;
+    const double w = before.x1 - before.x0;
+    const double h = before.y1 - before.y0;
+
+    QTest::keyClick(chart.get(), Qt::Key(key));
+    const Ranges after = ranges(*chart);
+    QVERIFY(std::abs((after.x1 - after.x0) - w * scale) < 1e-9 * w);
+    QVERIFY(std::abs((after.y1 - after.y0) - h * scale) < 1e-9 * h);
+    QVERIFY(std::abs((after.x0 + after.x1) / 2 - (cx + dx * w)) < 1e-9 * w);
+    QVERIFY(std::abs((after.y0 + after.y1) / 2 - (cy + dy * h)) < 1e-9 * h);
+}
+
+void TestChartInteraction::readout_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QString>("text");
+
+    const QString minus(QChar(0x2212));
+    QTest::newRow("0.87 reads as 0.87") << 0.87 << 0.1 + 0.2 << QPoint(0, 0)
+                                        << QStringLiteral("P\nX = 0.87\nY = 0.30000000000000004");
+    QTest::newRow("negative, three pixels off")
+        << -2.5 << -1e-5 << QPoint(3, -2)
+        << QStringLiteral("P\nX = %1%2\nY = %1%3")
+               .arg(minus, QStringLiteral("2.5"),
+                    QStringLiteral("1e") + minus + QStringLiteral("05"));
+    QTest::newRow("integers") << 3.0 << 1.0 << QPoint(-2, 2) << QStringLiteral("P\nX = 3\nY = 1");
+}
+
+void TestChartInteraction::readout()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QPoint, offset);
+    QFETCH(QString, text);
+    // A few spread points, so only the hovered one is near.
+    series->clear();
+    series->setTitle(QStringLiteral("P"));
+    for (const auto &[px, py] :
+         {std::pair {-4.0, 2.0}, std::pair {-2.5, -1e-5}, std::pair {0.87, 0.1 + 0.2},
+          std::pair {3.0, 1.0}, std::pair {5.0, -2.0}})
+        series->addXY(px, py);
+
+    const QImage unmarked = chart->grab().toImage();
+    const QPoint at = pixelOf(*chart, x, y) + offset;
+    QTest::mouseMove(chart.get(), at);
+    const std::optional<ChartInteraction::Hit> hit = chart->interaction()->markedPoint();
+    QVERIFY(hit);
+    QCOMPARE(hit->x, x);
+    QCOMPARE(hit->y, y);
+    QCOMPARE(ChartInteraction::readoutText(*hit), text);
+    QTRY_COMPARE(QToolTip::text(), text);
+    QVERIFY(chart->grab().toImage() != unmarked); // the point is marked
+
+    // Away from every point the readout and the mark go.
+    QTest::mouseMove(chart.get(), pixelOf(*chart, -3.2, 1.5));
+    QVERIFY(!chart->interaction()->markedPoint());
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(chart->grab().toImage(), unmarked);
+}
+
+void TestChartInteraction::readoutAwayFromPoints()
+{
+    // Between two points of the curve, more than the radius from both, and
+    // outside the plot: nothing.
+    const QRect plot = chart->plotRect();
+    QVERIFY(!chart->interaction()->hitAt(QPointF(plot.left() - 3, plot.center().y())));
+    QVERIFY(!chart->interaction()->hitAt(QPointF(plot.center().x(), plot.top() + 2)));
+    QVERIFY(chart->interaction()->hitAt(QPointF(pixelOf(*chart, 0, 0))));
+}
+
+void TestChartInteraction::clearingReturnsToAutomatic()
+{
+    const Ranges first = ranges(*chart);
+    const QImage picture = chart->grab().toImage();
+    wheel(*chart, QPoint(200, 100), 480);
+    QVERIFY(!chart->bottomAxis()->automatic());
+    series->clear();
+    QVERIFY(chart->bottomAxis()->automatic());
+    QVERIFY(chart->leftAxis()->automatic());
+    for (int i = -22; i <= 22; ++i)
+        series->addXY(i * 0.29, std::sin(i * 0.29));
+    QCOMPARE(ranges(*chart).x0, first.x0);
+    QCOMPARE(ranges(*chart).y1, first.y1);
+    QCOMPARE(chart->grab().toImage(), picture);
+
+    // A series the chart no longer draws leaves its view alone.
+    wheel(*chart, QPoint(200, 100), 480);
+    series->setParentChart(nullptr);
+    series->clear();
+    QVERIFY(!chart->bottomAxis()->automatic());
+}
+
+void TestChartInteraction::zoomIsBounded_data()
+{
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("y0");
+    QTest::addColumn<double>("y1");
+
+    constexpr double big = std::numeric_limits<double>::max();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("everyday") << -6.38 << 6.38 << -1.0 << 1.0;
+    QTest::newRow("near the largest doubles") << -big << big << -1e308 << 1e308;
+    QTest::newRow("denormals") << tiny << 40 * tiny << -tiny << 7 * tiny;
+    QTest::newRow("far from zero") << 1e15 << 1e15 + 4 << 3.0 << 3.0;
+}
+
+void TestChartInteraction::zoomIsBounded()
+{
+    QFETCH(double, x0);
+    QFETCH(double, x1);
+    QFETCH(double, y0);
+    QFETCH(double, y1);
+    series->clear();
+    series->addXY(x0, y0);
+    series->addXY(x1, y1);
+    series->addXY(x1, y0);
+
+    const QPoint centre = chart->plotRect().center();
+    const auto checkAxes = [&](const char *step) {
+        for (TChartAxis *axis : {chart->bottomAxis(), chart->leftAxis()}) {
+            const double lo = axis->minimum();
+            const double hi = axis->maximum();
+            QVERIFY2(std::isfinite(lo) && std::isfinite(hi) && lo < hi, step);
+            for (const QString &label : axis->labelTexts()) {
+                QVERIFY2(!label.contains(QLatin1String("nan"), Qt::CaseInsensitive)
+                             && !label.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                         qPrintable(label));
+            }
+        }
+        // Bottom labels never overlap, centred on their ticks.
+        const QFontMetrics fm = chart->fontMetrics();
+        const QList<double> values = chart->bottomAxis()->labelValues();
+        const QStringList texts = chart->bottomAxis()->labelTexts();
+        for (qsizetype i = 1; i < values.size(); ++i) {
+            const double gap = chart->bottomAxis()->mapToPixel(values[i])
+                - chart->bottomAxis()->mapToPixel(values[i - 1]);
+            QVERIFY2(gap >= (fm.horizontalAdvance(texts[i]) + fm.horizontalAdvance(texts[i - 1]))
+                             / 2.0,
+                     step);
+        }
+        chart->grab(); // and it paints
+    };
+
+    // Deep in: the range stops at a few ulps of the data.
+    for (int i = 0; i < 400; ++i)
+        wheel(*chart, centre, 1200);
+    checkAxes("zoomed in");
+    const double lo = chart->bottomAxis()->minimum();
+    const double hi = chart->bottomAxis()->maximum();
+    const double magnitude = std::max(std::abs(lo), std::abs(hi));
+    QVERIFY(hi - lo >= 16 * std::numeric_limits<double>::min());
+    QVERIFY(hi - lo <= std::max(64 * (std::nextafter(magnitude, 2 * magnitude + 1) - magnitude),
+                                64 * std::numeric_limits<double>::min()));
+    drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(40, 30));
+    checkAxes("panned deep in");
+    drag(*chart, Qt::LeftButton, {}, centre, centre + QPoint(5, 5));
+    checkAxes("box deep in");
+
+    // Far out: it stops at the largest doubles.
+    for (int i = 0; i < 400; ++i)
+        wheel(*chart, centre + QPoint(30, -20), -1200);
+    checkAxes("zoomed out");
+    for (int i = 0; i < 50; ++i)
+        drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(150, 100));
+    checkAxes("panned far out");
+}
+
+// Each zoom, pan and reset is one step of the view's history, a drag of
+// the view one step however many moves it takes, from the view the chart
+// showed before; going back gives those views again.
+void TestChartInteraction::stepsAreRemembered()
+{
+    const ViewHistory &history = InteractionAccess::history(*chart->interaction());
+    QCOMPARE(history.size(), std::size_t(0));
+    const Ranges automatic = ranges(*chart);
+
+    drag(*chart, Qt::LeftButton, {}, QPoint(120, 80), QPoint(220, 160));
+    const Ranges boxed = ranges(*chart);
+    wheel(*chart, QPoint(200, 150), 120);
+    const Ranges wheeled = ranges(*chart);
+    drag(*chart, Qt::MiddleButton, {}, QPoint(150, 100), QPoint(230, 160));
+    const Ranges panned = ranges(*chart);
+    QTest::keyClick(chart.get(), Qt::Key_Home);
+    // The start, the box, the wheel, the drag and the reset.
+    QCOMPARE(history.size(), std::size_t(5));
+
+    ViewHistory steps = history;
+    const auto shows = [](const std::optional<ViewStep> &step, const Ranges &r) {
+        return step && step->x && step->y && step->x->min == r.x0 && step->x->max == r.x1
+            && step->y->min == r.y0 && step->y->max == r.y1;
+    };
+    QCOMPARE(steps.current(), std::optional<ViewStep>(ViewStep {}));
+    QVERIFY(shows(steps.back(), panned));
+    QVERIFY(shows(steps.back(), wheeled));
+    QVERIFY(shows(steps.back(), boxed));
+    QCOMPARE(steps.back(), std::optional<ViewStep>(ViewStep {}));
+    QVERIFY(!steps.back());
+    QCOMPARE(ranges(*chart).x0, automatic.x0);
+
+    // A drag that leaves the view where it was is no step.
+    drag(*chart, Qt::MiddleButton, {}, QPoint(150, 100), QPoint(150, 100));
+    QCOMPARE(history.size(), std::size_t(5));
+}
+
+void TestChartInteraction::focusFrameOnlyFromKeyboard()
+{
+    QWidget window;
+    auto *other = new TChart(&window);
+    chart->setParent(&window);
+    chart->move(0, 0);
+    other->setGeometry(0, 310, 100, 100);
+    window.resize(420, 420);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus(Qt::OtherFocusReason);
+    const QImage plain = chart->grab().toImage();
+
+    chart->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!chart->interaction()->focusFrameShown());
+    QCOMPARE(chart->grab().toImage(), plain);
+
+    other->setFocus(Qt::OtherFocusReason);
+    chart->setFocus(Qt::TabFocusReason);
+    QVERIFY(chart->interaction()->focusFrameShown());
+    QVERIFY(chart->grab().toImage() != plain);
+
+    other->setFocus(Qt::BacktabFocusReason);
+    QVERIFY(!chart->interaction()->focusFrameShown());
+    QCOMPARE(chart->grab().toImage(), plain);
+    chart->setParent(nullptr);
+}
+
+void TestChartInteraction::contextMenu_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("right click") << QStringLiteral("mouse");
+    QTest::newRow("Menu key") << QStringLiteral("menu");
+    QTest::newRow("Shift+F10") << QStringLiteral("shift-f10");
+}
+
+void TestChartInteraction::contextMenu()
+{
+    QFETCH(QString, how);
+    const QPoint at(140, 110);
+    chart->setFocus(Qt::TabFocusReason);
+    // Zoomed first, so the menu's first item has something to reset.
+    wheel(*chart, at, 240);
+    QVERIFY(!chart->bottomAxis()->automatic());
+    if (how == QLatin1String("mouse")) {
+        // What the window system turns a right click into.
+        QTest::mouseClick(chart.get(), Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart.get(), &event);
+    } else if (how == QLatin1String("menu"))
+        QTest::keyClick(chart.get(), Qt::Key_Menu);
+    else
+        QTest::keyClick(chart.get(), Qt::Key_F10, Qt::ShiftModifier);
+
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = chart->interaction()->contextMenu()));
+    QStringList captions;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            captions << action->text();
+    }
+    QCOMPARE(captions,
+             (QStringList {QStringLiteral("Reset zoom"), QStringLiteral("Copy image"),
+                           QStringLiteral("Save image…"), QStringLiteral("Copy data"),
+                           QStringLiteral("Save data…"), QStringLiteral("Print…")}));
+    const QPoint expected = how == QLatin1String("mouse")
+        ? chart->mapToGlobal(at)
+        : chart->mapToGlobal(QRectF(chart->plotRect()).center().toPoint());
+    QCOMPARE(menu->pos(), expected);
+
+    // The keyboard reaches every item: Down then Return runs the first.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(chart->bottomAxis()->automatic());
+}
+
+void TestChartInteraction::accessibility()
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Chart);
+    chart->setTitleText({QStringLiteral("Waves")});
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Waves"));
+
+    const QString minus(QChar(0x2212));
+    const QString full = QStringLiteral("Sin(x): 45 points, x %1 … %2, y %3 … %4")
+                             .arg(minus + QStringLiteral("6.38"), QStringLiteral("6.38"),
+                                  minus + QStringLiteral("0.9974"), QStringLiteral("0.9974"));
+    QCOMPARE(accessible->text(QAccessible::Description), full);
+
+    // The ranges shown follow the view.
+    chart->bottomAxis()->setRange(0, 2);
+    chart->leftAxis()->setRange(-0.5, 0.5);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Sin(x): 45 points, x 0 … 2, y %1 … 0.5")
+                 .arg(minus + QStringLiteral("0.5")));
+    chart->bottomAxis()->setRange(100, 200);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Sin(x): 45 points, none in view"));
+
+    auto *empty = new TFastLineSeries(chart.get());
+    empty->setObjectName(QStringLiteral("Series2"));
+    empty->setParentChart(chart.get());
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Sin(x): 45 points, none in view; Series2: no points"));
+}
+
+void TestChartInteraction::descriptionOncePerTurn()
+{
+    QCoreApplication::processEvents();
+    QStringList told;
+    connect(chart->interaction(), &ChartInteraction::descriptionChanged, this,
+            [&told](const QString &text) { told << text; });
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+
+    series->clear();
+    for (int i = 0; i < 100; ++i)
+        series->addXY(i, i * 0.5);
+    QCOMPARE(told.size(), 0); // not per point
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QStringList {QStringLiteral("Sin(x): 100 points, x 0 … 99, y 0 … 49.5")});
+    QCOMPARE(accessible->text(QAccessible::Description), told.last());
+
+    // A view change is one more; a change that leaves the text alone none.
+    wheel(*chart, chart->plotRect().center(), 120);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(accessible->text(QAccessible::Description), told.last());
+    chart->setMarginTop(12);
+    chart->bottomAxis()->setLabelsSeparation(30);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 2);
+}
+
+QTEST_MAIN(TestChartInteraction)
+#include "tst_chartinteraction.moc"

@@ -1,0 +1,743 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+// The series' level of detail and loading paths: the min/max pyramid must
+// leave every pixel as reading every point leaves it, dense columns written
+// straight into an image must leave every pixel as QPainter draws them,
+// notification of new points comes once per event-loop turn, and a bulk
+// append is all or nothing.
+
+#include "model/MinMaxPyramid.h"
+#include "paint/LinePainter.h"
+
+#include <fpchart/TChart.h>
+#include <fpchart/TChartValueList.h>
+#include <fpchart/TFastLineSeries.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace fpchart;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::size_t kLeaf = MinMaxPyramid::kLeaf;
+
+/// Deterministic noise in [-1, 1).
+struct Noise
+{
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    double operator()()
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return double(state >> 11) * 0x1p-53 * 2 - 1;
+    }
+};
+
+/// A noisy curve with detail below the pixel size; every 997th X repeats the
+/// one before, so columns also start and end inside runs of equal X.
+void makeCurve(std::size_t n, std::vector<double> &x, std::vector<double> &y)
+{
+    Noise noise;
+    x.resize(n);
+    y.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        x[i] = (i % 997 == 0 && i > 0) ? x[i - 1] : 100 * t;
+        y[i] = std::sin(20 * t) + 0.2 * noise();
+    }
+}
+
+// A narrow plot: 60 columns, so that columns hold thousands of points and
+// are answered from the pyramid's blocks.
+const QRectF kArea(10.5, 8.5, 59, 183);
+
+QImage blank(qreal ratio = 1)
+{
+    QImage image(QSize(320, 200) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
+/// A series' points as plain arrays, for drawing them without the series.
+struct Extracted
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<std::size_t> breaks;
+    std::vector<std::pair<std::size_t, QRgb>> colors;
+    bool ascending = true;
+
+    explicit Extracted(const TFastLineSeries &s)
+    {
+        x.resize(static_cast<std::size_t>(s.count()));
+        y.resize(x.size());
+        for (int i = 0; i < s.count(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            x[k] = s.xValue(i);
+            y[k] = s.yValue(i);
+            if (!std::isfinite(y[k]))
+                breaks.push_back(k);
+            if (s.valueColor(i).isValid())
+                colors.push_back({k, s.valueColor(i).rgba()});
+            ascending = ascending && (k == 0 || x[k] >= x[k - 1]);
+        }
+    }
+};
+
+/// The extracted points, shown with \a s's multipliers.
+Points pointsOf(const Extracted &e, const TFastLineSeries &s)
+{
+    Points points;
+    points.x = e.x.data();
+    points.y = e.y.data();
+    points.count = e.x.size();
+    points.ascending = e.ascending;
+    points.breaks = e.breaks.data();
+    points.breakCount = e.breaks.size();
+    points.colors = e.colors.data();
+    points.colorCount = e.colors.size();
+    points.xMultiplier = s.xValues()->multiplier();
+    points.yMultiplier = s.yValues()->multiplier();
+    return points;
+}
+
+/// Draws the series' points as the series would, reading every point of a
+/// dense column instead of asking the pyramid.
+QImage fullReduction(const TFastLineSeries &s, const Extracted &e, const PlotView &v,
+                     qreal ratio = 1)
+{
+    QImage image = blank(ratio);
+    QPainter p(&image);
+    paintLine(p, v, pointsOf(e, s), s.linePen());
+    return image;
+}
+
+QImage fullReduction(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+{
+    return fullReduction(s, Extracted(s), v, ratio);
+}
+
+/// The identity table's series of one size, made once for all its rows: a
+/// plain one loaded in bulk, and one with breaks and coloured stretches
+/// placed off the block edges, loaded point by point.
+struct Curves
+{
+    TFastLineSeries plain;
+    TFastLineSeries marked;
+    TFastLineSeries holey; // no points over a few columns' width
+    std::unique_ptr<Extracted> plainPoints;
+    std::unique_ptr<Extracted> markedPoints;
+    std::unique_ptr<Extracted> holeyPoints;
+    double xMin = 0;
+    double xMax = 0;
+
+    static Curves &get(int count)
+    {
+        static std::map<int, std::unique_ptr<Curves>> made;
+        auto &slot = made[count];
+        if (!slot) {
+            slot = std::make_unique<Curves>();
+            std::vector<double> x;
+            std::vector<double> y;
+            makeCurve(static_cast<std::size_t>(count), x, y);
+            slot->plain.addXY(x, y);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                const bool gap = i % 5003 == 17;
+                const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
+                slot->marked.addXY(x[i], gap ? kNaN : y[i], QString(), color);
+            }
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (x[i] < 30 || x[i] >= 34)
+                    slot->holey.addXY(x[i], y[i]);
+            slot->plainPoints = std::make_unique<Extracted>(slot->plain);
+            slot->markedPoints = std::make_unique<Extracted>(slot->marked);
+            slot->holeyPoints = std::make_unique<Extracted>(slot->holey);
+            slot->xMin = x.front();
+            slot->xMax = x.back();
+        }
+        return *slot;
+    }
+};
+
+QImage drawn(const TFastLineSeries &s, const PlotView &v, qreal ratio = 1)
+{
+    QImage image = blank(ratio);
+    QPainter p(&image);
+    s.draw(p, v);
+    return image;
+}
+
+int inkCount(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return n;
+}
+
+/// What the painter already clips to when the series draws.
+enum class Clip {
+    None,
+    Rect, // a rectangle with fractional edges, cutting the plot
+    Region, // two rectangles: not one the runs can be written within
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Clip)
+Q_DECLARE_METATYPE(QImage::Format)
+
+class tst_FastLineLod : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pyramidPixelsIdentical_data();
+    void pyramidPixelsIdentical();
+    void pyramidStaysExact();
+    void directRunsAsPainted_data();
+    void directRunsAsPainted();
+    void columnEdgesExact_data();
+    void columnEdgesExact();
+    void directRunsInAWidget();
+    void notificationCoalesced();
+    void bulkAppend();
+    void bulkRefusedWhole_data();
+    void bulkRefusedWhole();
+};
+
+void tst_FastLineLod::pyramidPixelsIdentical_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("penWidth");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<double>("columns"); // the plot's width in pixels
+
+    const struct
+    {
+        const char *name;
+        double from, to;
+    } windows[] = {
+        {"whole", 0, 1},
+        {"tenth cutting blocks", 0.40017, 0.50033},
+        {"thousandth", 0.3141, 0.3151},
+        {"left edge beyond data", -0.05, 0.2},
+        {"right edge beyond data", 0.87, 1.3},
+        {"wider than data", -0.5, 1.5},
+    };
+    for (const int count : {2000, 65536 + 77, 600000})
+        for (const auto &w : windows)
+            for (const double width : {1.0, 2.0})
+                QTest::addRow("%d %s w%g", count, w.name, width)
+                    << count << w.from << w.to << width << qreal(1) << 59.0;
+    QTest::newRow("wide plot whole") << 600000 << 0.0 << 1.0 << 1.0 << qreal(1) << 299.0;
+    QTest::newRow("wide plot tenth w2") << 600000 << 0.40017 << 0.50033 << 2.0 << qreal(1) << 299.0;
+    QTest::newRow("ratio 2 tenth") << 600000 << 0.40017 << 0.50033 << 1.0 << qreal(2) << 59.0;
+    QTest::newRow("ratio 1.5 whole w2") << 600000 << 0.0 << 1.0 << 2.0 << qreal(1.5) << 59.0;
+}
+
+// The pyramid's frames against a frame that reads every point, for series
+// with breaks and coloured stretches as well as plain ones.
+void tst_FastLineLod::pyramidPixelsIdentical()
+{
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, penWidth);
+    QFETCH(qreal, ratio);
+    QFETCH(double, columns);
+
+    Curves &curves = Curves::get(count);
+    for (const auto &[series, points] : {std::pair(&curves.plain, curves.plainPoints.get()),
+                                         std::pair(&curves.marked, curves.markedPoints.get())}) {
+        TFastLineSeries *s = series;
+        QPen pen = s->linePen();
+        pen.setWidthF(penWidth);
+        s->setLinePen(pen);
+        const double span = curves.xMax - curves.xMin;
+        QRectF area = kArea;
+        area.setWidth(columns);
+        const PlotView v {area, {curves.xMin + from * span, curves.xMin + to * span}, {-1.3, 1.25}};
+        const QImage a = drawn(*s, v, ratio);
+        const QImage b = fullReduction(*s, *points, v, ratio);
+        QVERIFY(inkCount(a) > 100);
+        QCOMPARE(a, b);
+    }
+}
+
+// Clearing, refilling with other data, appending equal X, inserting in the
+// middle and reordering each leave frames as a full reading draws them.
+void tst_FastLineLod::pyramidStaysExact()
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    makeCurve(200000, x, y);
+    const PlotView whole {kArea, {0, 100}, {-1.3, 1.3}};
+    const PlotView zoomed {kArea, {31.4, 47.7}, {-1.3, 1.3}};
+    TFastLineSeries s;
+    auto same = [&s, &whole, &zoomed] {
+        return drawn(s, whole) == fullReduction(s, whole)
+            && drawn(s, zoomed) == fullReduction(s, zoomed);
+    };
+
+    QVERIFY(s.addXY(x, y));
+    QVERIFY(same());
+
+    // Refilled with a flatter curve: stale extremes would show as spikes.
+    s.clear();
+    for (std::size_t i = 0; i < x.size(); ++i)
+        s.addXY(x[i], 0.1 * y[i]);
+    QVERIFY(same());
+    const QImage flat = drawn(s, whole);
+
+    // Many points at the last X, one of them an extreme.
+    for (int k = 0; k < 3 * int(kLeaf); ++k)
+        s.addXY(x.back(), k == 200 ? 1.2 : 0.05);
+    QVERIFY(same());
+
+    // Inserted in the middle of summarised blocks, one a new extreme.
+    s.addXY(40.00001, -1.25);
+    s.addXY(40.00002, 1.0);
+    QVERIFY(same());
+    QVERIFY(drawn(s, whole) != flat);
+
+    // Descending order reverses the points; ascending again restores them.
+    s.xValues()->setOrder(TChartValueList::loDescending);
+    QVERIFY(same());
+    s.xValues()->setOrder(TChartValueList::loAscending);
+    QVERIFY(same());
+
+    // Points taken in any order, then sorted: every block changes.
+    s.clear();
+    s.xValues()->setOrder(TChartValueList::loNone);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::size_t k = (i * 7919) % x.size(); // a permutation: 7919 is prime
+        s.addXY(x[k], y[k]);
+    }
+    s.xValues()->setOrder(TChartValueList::loAscending);
+    QVERIFY(same());
+
+    s.clear();
+    QCOMPARE(inkCount(drawn(s, whole)), 0);
+}
+
+void tst_FastLineLod::directRunsAsPainted_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("penWidth"); // 0: cosmetic, one device pixel
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<Clip>("clip");
+    QTest::addColumn<QPointF>("offset"); // the painter's translation
+
+    const auto argb = QImage::Format_ARGB32_Premultiplied;
+    const QPointF none;
+    QTest::newRow("whole") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb
+                           << Clip::None << none;
+    QTest::newRow("tenth cutting blocks") << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << 1.0
+                                          << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("few points a column")
+        << 2000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("curve beyond top and bottom")
+        << 600000 << 0.0 << 1.0 << -0.6 << 0.5 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("edges beyond the data")
+        << 65613 << -0.05 << 1.3 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::None << none;
+    QTest::newRow("RGB32") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1)
+                           << QImage::Format_RGB32 << Clip::None << none;
+    QTest::newRow("ARGB32") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1)
+                            << QImage::Format_ARGB32 << Clip::None << none;
+    QTest::newRow("RGB888, never written directly")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << QImage::Format_RGB888
+        << Clip::None << none;
+    QTest::newRow("clipped to a rectangle")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::Rect << none;
+    QTest::newRow("clipped to a region")
+        << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb << Clip::Region << none;
+    QTest::newRow("translated") << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << 1.0 << qreal(1) << argb
+                                << Clip::Rect << QPointF(7.25, -3.5);
+    for (const qreal ratio : {1.25, 1.5, 2.0})
+        QTest::addRow("cosmetic at ratio %g", ratio)
+            << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << 0.0 << ratio << argb << Clip::Rect
+            << QPointF(0.3, 0.7);
+}
+
+// Dense columns written into the image's pixels against the same columns
+// drawn by QPainter, on every kind of device, clip and transform that the
+// direct writes handle or must leave to QPainter.
+void tst_FastLineLod::directRunsAsPainted()
+{
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, penWidth);
+    QFETCH(qreal, ratio);
+    QFETCH(QImage::Format, format);
+    QFETCH(Clip, clip);
+    QFETCH(QPointF, offset);
+
+    Curves &curves = Curves::get(count);
+    const double span = curves.xMax - curves.xMin;
+    QRectF area = kArea;
+    area.setWidth(299);
+    const PlotView v {area, {curves.xMin + from * span, curves.xMin + to * span}, {yMin, yMax}};
+    QPen pen(Qt::red, penWidth);
+    for (const Extracted *e :
+         {curves.plainPoints.get(), curves.markedPoints.get(), curves.holeyPoints.get()}) {
+        Points points = pointsOf(*e, curves.plain);
+        points.pyramid = nullptr;
+        QImage images[2];
+        for (const auto how : {Rasterise::Direct, Rasterise::Painter}) {
+            QImage &image = images[how == Rasterise::Direct ? 0 : 1];
+            image = QImage(QSize(320, 200) * ratio, format);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.translate(offset);
+            if (clip == Clip::Rect)
+                p.setClipRect(QRectF(40.3, 20.6, 200.55, 130.45));
+            else if (clip == Clip::Region)
+                p.setClipRegion(QRegion(40, 20, 100, 130) + QRegion(160, 0, 100, 200));
+            paintLine(p, v, points, pen, how);
+        }
+        QVERIFY(inkCount(images[1]) > 300);
+        QCOMPARE(images[0], images[1]);
+    }
+}
+
+void tst_FastLineLod::columnEdgesExact_data()
+{
+    QTest::addColumn<int>("offset"); // ulps from the edge, for the spikes
+    QTest::addColumn<double>("xMultiplier");
+    for (const double m : {1.0, -1.0})
+        for (const int offset : {0, -1, 1})
+            QTest::addRow("%d ulp from the edge, %s", offset,
+                          m > 0 ? "left to right" : "right to left")
+                << offset << m;
+}
+
+// A point belongs to the column whose pixel holds it, however close to the
+// column's edge: each spike's top row is in that column and not in its
+// neighbour across the edge. The scale makes the edges fall between doubles.
+void tst_FastLineLod::columnEdgesExact()
+{
+    QFETCH(int, offset);
+    QFETCH(double, xMultiplier);
+    const QRectF area(0.5, 0.5, 99, 60);
+    const PlotView v {area, {0.1, 9.9}, {0, 1}};
+    // Device x of a shown x, as the painter maps it; a column is the pixel
+    // holding the point.
+    using LD = long double;
+    const LD kx = LD(area.width()) / (LD(v.x.max) - LD(v.x.min));
+    const LD bx = LD(area.left()) - LD(v.x.min) * kx;
+    auto column = [&](double x) { return static_cast<int>(std::floor(LD(x) * kx + bx)); };
+    // The smallest double in column c.
+    auto edgeOf = [&](int c) {
+        double x = v.x.min + (c - area.left()) / double(kx);
+        while (column(x) >= c)
+            x = std::nextafter(x, -kInf);
+        while (column(x) < c)
+            x = std::nextafter(x, kInf);
+        return x;
+    };
+
+    std::vector<double> spikes;
+    for (int c = 8; c <= 88; c += 4) {
+        double x = edgeOf(c);
+        for (int k = 0; k < std::abs(offset); ++k)
+            x = std::nextafter(x, offset < 0 ? -kInf : kInf);
+        spikes.push_back(x);
+    }
+    std::vector<double> xs = spikes;
+    for (int c = 1; c < 99; ++c)
+        for (const double f : {0.25, 0.5, 0.75})
+            xs.push_back(v.x.min + (c + f - area.left()) / double(kx));
+    std::sort(xs.begin(), xs.end());
+    if (xMultiplier < 0)
+        std::reverse(xs.begin(), xs.end());
+    TFastLineSeries s;
+    s.setLinePen(QPen(Qt::red, 0));
+    s.xValues()->setMultiplier(xMultiplier);
+    for (const double x : xs) {
+        const bool spike = std::find(spikes.begin(), spikes.end(), x) != spikes.end();
+        s.addXY(xMultiplier * x, spike ? 0.955 : 0.3);
+    }
+    QImage image(100, 62, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    s.draw(p, v);
+    p.end();
+
+    const int spikeRow = 3; // device y 0.5 + 60 * (1 - 0.955) = 3.2
+    auto topInk = [&image](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return y;
+        return -1;
+    };
+    for (const double x : spikes) {
+        const int c = column(x);
+        const int across = offset < 0 ? c + 1 : c - 1;
+        QVERIFY2(topInk(c) == spikeRow && topInk(across) > spikeRow + 5,
+                 qPrintable(QStringLiteral("spike at %1 (column %2): top rows %3 and %4 across")
+                                .arg(x, 0, 'g', 17)
+                                .arg(c)
+                                .arg(topInk(c))
+                                .arg(topInk(across))));
+    }
+}
+
+// In a shown chart the runs go into the window's backing store, offset by
+// the chart's place in the window and limited to the region repainted.
+void tst_FastLineLod::directRunsInAWidget()
+{
+    QWidget window;
+    window.resize(420, 300);
+    auto *chart = new TChart(&window);
+    chart->setGeometry(17, 23, 380, 250);
+    auto *series = new TFastLineSeries(chart);
+    series->setParentChart(chart);
+    std::vector<double> x;
+    std::vector<double> y;
+    makeCurve(300000, x, y);
+    QVERIFY(series->addXY(x, y));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    auto shown = [&window] {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown().copy(chart->geometry()), before);
+
+    // Other data, but only a part of the chart repainted before the chart
+    // hears of it: the rest must keep the old picture.
+    for (double &v : y)
+        v = -v;
+    series->clear();
+    QVERIFY(series->addXY(x, y));
+    const QRect part(120, 40, 90, 150);
+    chart->repaint(part);
+    const QImage after = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = before;
+    QPainter p(&expected);
+    p.drawImage(part.topLeft(), after.copy(part));
+    p.end();
+    QVERIFY(after != before);
+    QCOMPARE(shown().copy(chart->geometry()), expected);
+}
+
+void tst_FastLineLod::notificationCoalesced()
+{
+    TFastLineSeries s;
+    QSignalSpy changed(&s, &TFastLineSeries::changed);
+    QSignalSpy cleared(&s, &TFastLineSeries::cleared);
+
+    // A plot command: clear, then points one at a time. The points are there
+    // at once; the signal comes once, from the event loop.
+    s.clear();
+    QCOMPARE(cleared.count(), 1);
+    for (int i = 0; i < 1000; ++i)
+        s.addXY(i, i % 7);
+    QCOMPARE(s.count(), 1000);
+    QCOMPARE(s.bounds().x.max, 999.0);
+    QCOMPARE(s.bounds().y.max, 6.0);
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+
+    // Points out of order and with labels take the slow path: still one.
+    s.addXY(-1, 3, QStringLiteral("a"));
+    s.addXY(500.5, 2, QString(), Qt::blue);
+    const std::vector<double> bx {1000, 1001}, by {1, 2};
+    QVERIFY(s.addXY(bx, by));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 2);
+
+    // A change of appearance tells at once, and of the points too.
+    s.addXY(2000, 1);
+    s.setTitle(QStringLiteral("t"));
+    QCOMPARE(changed.count(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 3);
+
+    // Each turn of the event loop gets its own.
+    s.addXY(2001, 1);
+    QCoreApplication::processEvents();
+    s.addXY(2002, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(cleared.count(), 1);
+
+    // Destroyed with a notification on its way: nothing arrives afterwards.
+    auto *doomed = new TFastLineSeries;
+    int heard = 0;
+    connect(doomed, &TFastLineSeries::changed, this, [&heard] { ++heard; });
+    doomed->addXY(1, 1);
+    delete doomed;
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 0);
+}
+
+void tst_FastLineLod::bulkAppend()
+{
+    TFastLineSeries s;
+    s.addXY(0, 5);
+    const std::vector<double> x {1, 2, 2, 3};
+    const std::vector<double> y {-1, 4, 0.5, 2};
+    const std::vector<QColor> c {QColor(), Qt::blue, QColor(), Qt::green};
+    QVERIFY(s.addXY(x, y, c));
+    QCOMPARE(s.count(), 5);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(s.xValue(i + 1), x[std::size_t(i)]);
+        QCOMPARE(s.yValue(i + 1), y[std::size_t(i)]);
+        QCOMPARE(s.valueColor(i + 1), c[std::size_t(i)]);
+    }
+    const fpchart::Extents b = s.bounds();
+    QCOMPARE(b.x.min, 0.0);
+    QCOMPARE(b.x.max, 3.0);
+    QCOMPARE(b.y.min, -1.0);
+    QCOMPARE(b.y.max, 5.0);
+    QVERIFY(s.addXY(std::span<const double>(), std::span<const double>()));
+    QCOMPARE(s.count(), 5);
+
+    // Descending X into a descending series; any order with no order set.
+    TFastLineSeries down;
+    down.xValues()->setOrder(TChartValueList::loDescending);
+    const std::vector<double> dx {3, 2, 2, -1};
+    QVERIFY(down.addXY(dx, y));
+    QCOMPARE(down.bounds().x.min, -1.0);
+    QCOMPARE(down.bounds().x.max, 3.0);
+    TFastLineSeries any;
+    any.xValues()->setOrder(TChartValueList::loNone);
+    const std::vector<double> ax {5, -2, 7, 1};
+    QVERIFY(any.addXY(ax, y));
+    QCOMPARE(any.xValue(1), -2.0);
+    QCOMPARE(any.bounds().x.min, -2.0);
+    QCOMPARE(any.bounds().x.max, 7.0);
+    // Unordered points are drawn in their order, as single adds draw them.
+    TFastLineSeries single;
+    single.xValues()->setOrder(TChartValueList::loNone);
+    for (std::size_t i = 0; i < ax.size(); ++i)
+        single.addXY(ax[i], y[i]);
+    const PlotView v {kArea, {-3, 8}, {-2, 5}};
+    QCOMPARE(drawn(any, v), drawn(single, v));
+
+    // A large load: the same frames as single adds.
+    std::vector<double> lx;
+    std::vector<double> ly;
+    makeCurve(300000, lx, ly);
+    TFastLineSeries bulk;
+    TFastLineSeries one;
+    QVERIFY(bulk.addXY(lx, ly));
+    for (std::size_t i = 0; i < lx.size(); ++i)
+        one.addXY(lx[i], ly[i]);
+    const PlotView whole {kArea, {0, 100}, {-1.3, 1.3}};
+    QCOMPARE(drawn(bulk, whole), drawn(one, whole));
+    QCOMPARE(drawn(bulk, whole), fullReduction(bulk, whole));
+}
+
+void tst_FastLineLod::bulkRefusedWhole_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<std::vector<double>>("y");
+    QTest::addColumn<int>("colors"); // how many colours to pass, -1 for x's count
+    QTest::addColumn<QString>("warning");
+
+    const std::vector<double> good {10, 11, 12, 13, 14};
+    std::vector<double> late = good;
+    late.resize(6000, 20); // the bad point lies in a later chunk
+    late[5000] = kNaN;
+    std::vector<double> lateY(6000, 1);
+    QTest::newRow("fewer y") << good << std::vector<double> {1, 2} << 0
+                             << QStringLiteral("5 X values, 2 Y values and 0 colours");
+    QTest::newRow("colours short")
+        << good << good << 3 << QStringLiteral("5 X values, 5 Y values and 3 colours");
+    QTest::newRow("NaN x") << std::vector<double> {10, 11, kNaN, 13} << std::vector<double>(4, 1)
+                           << -1 << QStringLiteral("point 2 .* is not finite");
+    QTest::newRow("inf y") << good << std::vector<double> {1, 2, 3, -kInf, 5} << 0
+                           << QStringLiteral("point 3 .* is not finite");
+    QTest::newRow("NaN y in a later chunk")
+        << late << lateY << 0 << QStringLiteral("point 5000 .* is not finite");
+    QTest::newRow("x falls") << std::vector<double> {10, 11, 10.5, 12} << std::vector<double>(4, 1)
+                             << 0 << QStringLiteral("point 2 has X 10.5 below 11");
+    QTest::newRow("below the last point")
+        << std::vector<double> {4, 11} << std::vector<double>(2, 1) << 0
+        << QStringLiteral("point 0 has X 4 below 5");
+}
+
+// Bad input leaves the series exactly as it was: points, extents, pyramid
+// and silence.
+void tst_FastLineLod::bulkRefusedWhole()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(std::vector<double>, y);
+    QFETCH(int, colors);
+    QFETCH(QString, warning);
+
+    TFastLineSeries s;
+    std::vector<double> x0;
+    std::vector<double> y0;
+    makeCurve(1000, x0, y0);
+    for (double &v : x0)
+        v = v / 100 * 5; // [0, 5)
+    x0.push_back(5);
+    y0.push_back(0.5);
+    QVERIFY(s.addXY(x0, y0));
+    QCoreApplication::processEvents();
+    const PlotView v {kArea, {0, 20}, {-2, 2}};
+    const QImage before = drawn(s, v);
+    const quint64 revision = s.revision();
+    QSignalSpy changed(&s, &TFastLineSeries::changed);
+
+    const std::vector<QColor> c(colors < 0 ? x.size() : std::size_t(colors), QColor(Qt::blue));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(warning + QStringLiteral(".*nothing is added")));
+    QVERIFY(!s.addXY(x, y, c));
+    QCOMPARE(s.count(), int(x0.size()));
+    QCOMPARE(s.xValue(s.count() - 1), 5.0);
+    QCOMPARE(s.bounds().x.max, 5.0);
+    QCOMPARE(s.revision(), revision);
+    QCOMPARE(drawn(s, v), before);
+    QCOMPARE(s.valueColor(s.count() - 1), QColor());
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 0);
+
+    // And it takes good points afterwards.
+    const std::vector<double> more {6, 7};
+    QVERIFY(s.addXY(more, more));
+    QCOMPARE(s.count(), int(x0.size()) + 2);
+}
+
+QTEST_MAIN(tst_FastLineLod)
+#include "tst_fastlinelod.moc"

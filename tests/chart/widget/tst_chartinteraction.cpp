@@ -424,6 +424,7 @@ void TestChartInteraction::zoomIsBounded_data()
     QTest::newRow("near the largest doubles") << -big << big << -1e308 << 1e308;
     QTest::newRow("denormals") << tiny << 40 * tiny << -tiny << 7 * tiny;
     QTest::newRow("far from zero") << 1e15 << 1e15 + 4 << 3.0 << 3.0;
+    QTest::newRow("near 1e-300") << -1e-300 << 1e-300 << 2e-300 << 5e-300;
 }
 
 void TestChartInteraction::zoomIsBounded()
@@ -469,10 +470,12 @@ void TestChartInteraction::zoomIsBounded()
     checkAxes("zoomed in");
     const double lo = chart->bottomAxis()->minimum();
     const double hi = chart->bottomAxis()->maximum();
+    // A few ulps of the larger end, whatever its magnitude, down to the
+    // subnormals.
     const double magnitude = std::max(std::abs(lo), std::abs(hi));
-    QVERIFY(hi - lo >= 16 * std::numeric_limits<double>::min());
-    QVERIFY(hi - lo <= std::max(64 * (std::nextafter(magnitude, 2 * magnitude + 1) - magnitude),
-                                64 * std::numeric_limits<double>::min()));
+    const double ulp = std::nextafter(magnitude, 2 * magnitude + 1) - magnitude;
+    QVERIFY2(hi - lo >= 8 * ulp && hi - lo <= 64 * ulp,
+             qPrintable(QStringLiteral("%1 ulps").arg((hi - lo) / ulp)));
     drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(40, 30));
     checkAxes("panned deep in");
     drag(*chart, Qt::LeftButton, {}, centre, centre + QPoint(5, 5));

@@ -6,9 +6,12 @@
 #include <fpchart/TChartAxis.h>
 #include <fpchart/TFastLineSeries.h>
 
+#include "view/InView.h"
 #include "widget/ChartContext.h"
 #include "widget/SeriesName.h"
+#include "widget/TFastLineSeries_p.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStringList>
 
@@ -79,16 +82,22 @@ QString ChartAccessible::description(const ChartContext &chart)
                    : n == 1 ? QStringLiteral("1 point")
                             : QStringLiteral("%1 points").arg(n));
         const Extents b = s->bounds();
-        if (b.valid) {
+        const std::size_t shown
+            = b.valid ? countInView(SeriesAccess::of(*s).shownPoints(), {x0, x1}, {y0, y1}) : 0;
+        if (b.valid && shown == 0) {
+            part += QStringLiteral(", none in view");
+        } else if (b.valid) {
+            part += QStringLiteral(", ")
+                + (shown == std::size_t(n)
+                       ? QCoreApplication::translate("ChartAccessible", "all in view")
+                       : QCoreApplication::translate("ChartAccessible", "%n in view", nullptr,
+                                                     static_cast<int>(shown)));
             // What of the series' extent the view shows.
             const double a = std::max(b.x.min, x0);
             const double c = std::min(b.x.max, x1);
             const double e = std::max(b.y.min, y0);
             const double f = std::min(b.y.max, y1);
-            if (a <= c && e <= f)
-                part += QStringLiteral(", x ") + range(a, c) + QStringLiteral(", y ") + range(e, f);
-            else
-                part += QStringLiteral(", none in view");
+            part += QStringLiteral(", x ") + range(a, c) + QStringLiteral(", y ") + range(e, f);
         }
         parts << part;
     }

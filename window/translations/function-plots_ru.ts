@@ -96,6 +96,18 @@
         <source>none in view</source>
         <translation>вне видимой области</translation>
     </message>
+    <message>
+        <source>all in view</source>
+        <translation>все видны</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n in view</source>
+        <translation>
+            <numerusform>видна %n</numerusform>
+            <numerusform>видны %n</numerusform>
+            <numerusform>видно %n</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ErrorReporter</name>

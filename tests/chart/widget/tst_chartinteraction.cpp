@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
@@ -611,19 +612,38 @@ void TestChartInteraction::accessibility()
     QCOMPARE(accessible->role(), QAccessible::Chart);
     chart->setTitleText({QStringLiteral("Waves")});
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Waves"));
+    // A caption label inside the chart names it before the title, and a
+    // name of its own before both.
+    auto *caption = new QLabel(QStringLiteral("sin(x)"), chart.get());
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("sin(x)"));
+    chart->setAccessibleName(QStringLiteral("Sine chart"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Sine chart"));
+    chart->setAccessibleName(QString());
+    delete caption;
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Waves"));
 
     const QString minus(QChar(0x2212));
-    const QString full = QStringLiteral("Sin(x): 45 points, x %1 … %2, y %3 … %4")
+    const QString full = QStringLiteral("Sin(x): 45 points, all in view, x %1 … %2, y %3 … %4")
                              .arg(minus + QStringLiteral("6.38"), QStringLiteral("6.38"),
                                   minus + QStringLiteral("0.9974"), QStringLiteral("0.9974"));
     QCOMPARE(accessible->text(QAccessible::Description), full);
 
-    // The ranges shown follow the view.
+    // The ranges shown follow the view, and so does the count in view: of
+    // x 0, 0.29 … 1.74 only sin 0 and sin 0.29 lie within ±0.5.
     chart->bottomAxis()->setRange(0, 2);
     chart->leftAxis()->setRange(-0.5, 0.5);
     QCOMPARE(accessible->text(QAccessible::Description),
-             QStringLiteral("Sin(x): 45 points, x 0 … 2, y %1 … 0.5")
+             QStringLiteral("Sin(x): 45 points, 2 in view, x 0 … 2, y %1 … 0.5")
                  .arg(minus + QStringLiteral("0.5")));
+    // Within the series' extent but between two of its points: none.
+    chart->bottomAxis()->setRange(0.3, 0.5);
+    chart->leftAxis()->setAutomatic(true);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Sin(x): 45 points, none in view"));
+    chart->bottomAxis()->setRange(-0.1, 0.3);
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QStringLiteral("Sin(x): 45 points, 2 in view, x %1 … 0.3, y %2 … 0.9974")
+                 .arg(minus + QStringLiteral("0.1"), minus + QStringLiteral("0.9974")));
     chart->bottomAxis()->setRange(100, 200);
     QCOMPARE(accessible->text(QAccessible::Description),
              QStringLiteral("Sin(x): 45 points, none in view"));
@@ -648,7 +668,8 @@ void TestChartInteraction::descriptionOncePerTurn()
         series->addXY(i, i * 0.5);
     QCOMPARE(told.size(), 0); // not per point
     QCoreApplication::processEvents();
-    QCOMPARE(told, QStringList {QStringLiteral("Sin(x): 100 points, x 0 … 99, y 0 … 49.5")});
+    QCOMPARE(told,
+             QStringList {QStringLiteral("Sin(x): 100 points, all in view, x 0 … 99, y 0 … 49.5")});
     QCOMPARE(accessible->text(QAccessible::Description), told.last());
 
     // A view change is one more; a change that leaves the text alone none.

@@ -37,9 +37,9 @@ QString suggestedName(const QWidget &chart, const char *suffix)
 
 } // namespace
 
-ChartCommands::ChartCommands(ChartContext &chart, std::function<void()> resetView,
-                             AskFileName askFileName, QObject *parent)
-    : QObject(parent), m_chart(chart), m_resetView(std::move(resetView)),
+ChartCommands::ChartCommands(ChartContext &chart, ViewCommands view, AskFileName askFileName,
+                             QObject *parent)
+    : QObject(parent), m_chart(chart), m_view(std::move(view)),
       m_askFileName(std::move(askFileName))
 {
 }
@@ -58,6 +58,8 @@ void ChartCommands::popup(QPoint globalPos)
 {
     if (!m_menu)
         m_menu = makeMenu();
+    m_back->setEnabled(m_view.canGoBack());
+    m_forward->setEnabled(m_view.canGoForward());
     m_menu->popup(globalPos);
 }
 
@@ -84,8 +86,19 @@ QMenu *ChartCommands::makeMenu()
                 qWarning("ChartCommands: unknown exception");
             }
         });
+        return action;
     };
-    add(tr("Reset zoom"), [this] { m_resetView(); });
+    // The keys the chart answers to, shown beside the entries. Actions only
+    // in a context menu take no shortcuts themselves: the chart does.
+    const auto keys = [](QAction *action, const QKeySequence &sequence) {
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    };
+    keys(add(tr("Reset zoom"), [this] { m_view.reset(); }), QKeySequence(Qt::Key_Home));
+    m_back = add(tr("Step back"), [this] { m_view.back(); });
+    keys(m_back, QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_forward = add(tr("Step forward"), [this] { m_view.forward(); });
+    keys(m_forward, QKeySequence(Qt::ALT | Qt::Key_Right));
     menu->addSeparator();
     add(tr("Copy image"), [this] { copyImage(); });
     add(tr("Save image…"), [this] { saveImage(); });

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -17,10 +18,10 @@ namespace fpchart {
 
 class ChartContext;
 
-/// The chart's context menu and the commands behind it: reset the view,
-/// copy or save the picture or the data (with their file dialogs and error
-/// messages), and print. How the menu is opened is the interaction's
-/// business; what its entries do is this one's.
+/// The chart's context menu and the commands behind it: reset the view or
+/// step back and forward through it, copy or save the picture or the data
+/// (with their file dialogs and error messages), and print. How the menu is opened is the
+/// interaction's business; what its entries do is this one's.
 class ChartCommands : public QObject
 {
     Q_OBJECT
@@ -31,13 +32,23 @@ public:
         = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
                                 const QString &filters, QString *selectedFilter)>;
 
-    ChartCommands(ChartContext &chart, std::function<void()> resetView, AskFileName askFileName,
-                  QObject *parent);
+    /// What the menu's view entries do, and whether there is a step to take.
+    struct ViewCommands
+    {
+        std::function<void()> reset;
+        std::function<void()> back;
+        std::function<void()> forward;
+        std::function<bool()> canGoBack;
+        std::function<bool()> canGoForward;
+    };
+
+    ChartCommands(ChartContext &chart, ViewCommands view, AskFileName askFileName, QObject *parent);
     ~ChartCommands() override;
 
     /// The menu while it is open.
     QMenu *openMenu() const;
-    /// Opens the menu at \a globalPos, made first when needed.
+    /// Opens the menu at \a globalPos, made first when needed, with the
+    /// steps back and forward enabled only where there is one.
     void popup(QPoint globalPos);
     /// Forgets a closed menu, which is made again, in the new language, when
     /// next opened.
@@ -54,9 +65,11 @@ private:
     void showSaveError(const QString &fileName, const QString &reason);
 
     ChartContext &m_chart;
-    std::function<void()> m_resetView;
+    ViewCommands m_view;
     AskFileName m_askFileName;
     QPointer<QMenu> m_menu;
+    QPointer<QAction> m_back;
+    QPointer<QAction> m_forward;
 };
 
 } // namespace fpchart

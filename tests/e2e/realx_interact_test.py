@@ -5,8 +5,9 @@
 
 """The built program's charts under a real pointer and keyboard: Xvfb with
 openbox, input through XTEST. After "График", the wheel over Chart1 changes
-its pixels and Home gives back the identical picture; a right click opens the
-context menu at the cursor with its six items; Tab moves the keyboard focus
+its pixels and Home gives back the identical picture, Alt+Left the zoomed one
+and Alt+Right the first again; a right click opens the context menu at the
+cursor with its eight items; Tab moves the keyboard focus
 Chart1 -> Chart2 -> Chart3 (seen by the focus frame). Last, it zooms Chart1,
 points at a sample and saves the window with the readout as zoomed-readout.png.
 
@@ -24,7 +25,7 @@ import xharness as xh  # noqa: E402
 from realx_test import STEP_TIMEOUT, find_layout, inset  # noqa: E402
 from xharness import Failure, check, log  # noqa: E402
 
-MENU_ITEMS = 6  # "Сбросить масштаб" … "Печать…"
+MENU_ITEMS = 8  # "Сбросить масштаб", "Шаг назад", "Шаг вперёд" … "Печать…"
 
 
 class Charts(rx.Window):
@@ -97,6 +98,18 @@ def wheel_and_home(charts):
     check(after.data == before.data, "Home did not give back Chart1's first picture "
           "(home-expected.png, home-got.png)")
     log("ok: Home gave back Chart1's first picture, pixel for pixel")
+
+    # One step back is the zoomed view, one forward the reset again.
+    for keys, expected, name in (("alt+Left", zoomed, "zoomed"), ("alt+Right", before, "first")):
+        charts.key(keys)
+        time.sleep(0.3)
+        got = charts.chart("Chart1")
+        if got.data != expected.data:
+            charts.save(expected, f"{keys}-expected.png")
+            charts.save(got, f"{keys}-got.png")
+        check(got.data == expected.data, f"{keys} did not give back Chart1's {name} picture "
+              f"({keys}-expected.png, {keys}-got.png)")
+        log(f"ok: {keys} gave back Chart1's {name} picture, pixel for pixel")
 
 
 def context_menu(charts):

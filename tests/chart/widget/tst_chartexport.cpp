@@ -394,9 +394,9 @@ void TestChartExport::dataParsesBack()
 void TestChartExport::copyToClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    menuAction(*chart, 3)->trigger(); // "Copy data"
+    menuAction(*chart, 5)->trigger(); // "Copy data"
     QCOMPARE(clipboard->text(), ChartExport::dataText(*chart, QLatin1Char('\t')));
-    menuAction(*chart, 1)->trigger(); // "Copy image"
+    menuAction(*chart, 3)->trigger(); // "Copy image"
     QCOMPARE(clipboard->image().convertToFormat(QImage::Format_RGB32),
              chart->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
@@ -407,11 +407,11 @@ void TestChartExport::saveThroughMenu_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("start");
 
-    QTest::newRow("PNG") << 2 << QStringLiteral("c.png") << QByteArray("\x89PNG");
-    QTest::newRow("SVG") << 2 << QStringLiteral("c.svg") << QByteArray("<?xml");
-    QTest::newRow("PDF") << 2 << QStringLiteral("c.PDF") << QByteArray("%PDF-");
-    QTest::newRow("no suffix: the filter's") << 2 << QStringLiteral("c") << QByteArray("\x89PNG");
-    QTest::newRow("CSV") << 4 << QStringLiteral("d.csv") << QByteArray("X,Sin(x)\n-6.38,");
+    QTest::newRow("PNG") << 4 << QStringLiteral("c.png") << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << 4 << QStringLiteral("c.svg") << QByteArray("<?xml");
+    QTest::newRow("PDF") << 4 << QStringLiteral("c.PDF") << QByteArray("%PDF-");
+    QTest::newRow("no suffix: the filter's") << 4 << QStringLiteral("c") << QByteArray("\x89PNG");
+    QTest::newRow("CSV") << 6 << QStringLiteral("d.csv") << QByteArray("X,Sin(x)\n-6.38,");
 }
 
 void TestChartExport::saveThroughMenu()
@@ -453,7 +453,7 @@ void TestChartExport::saveFailureShowsReason()
         QFile plain(folder);
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
-    for (int item : {2, 4}) {
+    for (int item : {4, 6}) {
         fileNameAnswer = folder + QStringLiteral("/chart.png");
         ChartInteraction::setFileNameProvider(answerFileName);
         menuAction(*chart, item)->trigger();

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 namespace fpchart {
 class ChartContext;
 struct AxisSetting;
@@ -28,6 +30,8 @@ class TChartAxis : public QObject
 public:
     enum class Position { Left, Bottom };
     Q_ENUM(Position)
+
+    ~TChartAxis() override;
 
     Position position() const;
 
@@ -72,10 +76,6 @@ private:
     /// This axis' settings as the chart's layout takes them.
     fpchart::AxisSetting setting() const;
 
-    const fpchart::ChartContext &m_chart;
-    Position m_position;
-    int m_labelsSeparation = 10;
-    bool m_automatic = true;
-    double m_minimum = 0;
-    double m_maximum = 1;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

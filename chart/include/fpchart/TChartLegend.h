@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 /// The legend at the chart's right: per series a swatch of its colour and its
 /// title (or object name). Its width is taken from the plot area.
 class TChartLegend : public QObject
@@ -14,6 +16,7 @@ class TChartLegend : public QObject
 
 public:
     explicit TChartLegend(QObject *parent = nullptr);
+    ~TChartLegend() override;
 
     bool isVisible() const;
     void setVisible(bool visible);
@@ -22,5 +25,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool m_visible = true;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

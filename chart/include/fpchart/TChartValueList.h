@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 /// The settings of one coordinate (X or Y) of a series: its name, the factor
 /// its values are shown with, the order the series keeps its points in, and
 /// whether the values are date-times.
@@ -51,8 +53,6 @@ Q_SIGNALS:
     void orderChanged();
 
 private:
-    QString m_name;
-    double m_multiplier = 1.0;
-    Order m_order = loNone;
-    bool m_dateTime = false;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

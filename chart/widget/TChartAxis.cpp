@@ -25,7 +25,7 @@ const ChartLayout::Axis &laidOut(const ChartContext &chart, TChartAxis::Position
 
 } // namespace
 
-struct TChartAxis::Private
+struct FPCHART_NO_EXPORT TChartAxis::Private
 {
     const ChartContext &chart;
     Position position;

@@ -3,7 +3,7 @@
 
 #include <fpchart/TChartLegend.h>
 
-struct TChartLegend::Private
+struct FPCHART_NO_EXPORT TChartLegend::Private
 {
     bool visible = true;
 };

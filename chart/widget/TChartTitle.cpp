@@ -3,7 +3,7 @@
 
 #include <fpchart/TChartTitle.h>
 
-struct TChartTitle::Private
+struct FPCHART_NO_EXPORT TChartTitle::Private
 {
     QStringList text;
     bool visible = true;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-struct TChartValueList::Private
+struct FPCHART_NO_EXPORT TChartValueList::Private
 {
     QString name;
     Order order;

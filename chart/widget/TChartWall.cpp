@@ -3,7 +3,7 @@
 
 #include <fpchart/TChartWall.h>
 
-struct TChartWall::Private
+struct FPCHART_NO_EXPORT TChartWall::Private
 {
     QColor color;
     QColor penColor;

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -21,7 +23,7 @@ struct AxisSetting;
 /// The number of labels is capped at the axis length divided by
 /// (label size + gap), the gap being labelsSeparation percent of the label
 /// size: the label width on the bottom axis, the line height on the left one.
-class TChartAxis : public QObject
+class FPCHART_EXPORT TChartAxis : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int labelsSeparation READ labelsSeparation WRITE setLabelsSeparation NOTIFY changed)

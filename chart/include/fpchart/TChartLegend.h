@@ -3,13 +3,15 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 
 #include <memory>
 
 /// The legend at the chart's right: per series a swatch of its colour and its
 /// title (or object name). Its width is taken from the plot area.
-class TChartLegend : public QObject
+class FPCHART_EXPORT TChartLegend : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)

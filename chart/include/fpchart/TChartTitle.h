@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,7 +12,7 @@
 
 /// The title band above the plot area: one line of the chart font's height per
 /// text line while visible (an empty line still takes its room), none hidden.
-class TChartTitle : public QObject
+class FPCHART_EXPORT TChartTitle : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,7 @@
 ///
 /// A setter that changes a value emits changed(); setting the current value
 /// does nothing.
-class TChartValueList : public QObject
+class FPCHART_EXPORT TChartValueList : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QBrush>
 #include <QColor>
 #include <QObject>
@@ -11,7 +13,7 @@
 
 /// One wall of the plot box (back, left or bottom): a fill and an outline.
 /// A wall with Qt::NoBrush is clear and shows the panel behind it.
-class TChartWall : public QObject
+class FPCHART_EXPORT TChartWall : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)

@@ -11,12 +11,14 @@ control fields (the Depends dpkg-shlibdeps found, naming the Qt libraries,
 and the packages' own dependencies on each other), the library's shlibs and
 ldconfig trigger, exactly the files it carries, and lintian with neither
 errors nor warnings. Then the program, unpacked from its package and the
-library's, must show its window with the program's icon in a real X server.
+library's, must show its window with the program's icon in a real X server,
+and the minimal example must build against the unpacked -dev package with
+find_package(FpChart CONFIG) and pass its self-test.
 
 Usage: check_package.py --cpack CPACK --cmake CMAKE --config CPackConfig.cmake
                         --work DIR --version V --soversion N --libdir DIR
                         --designer-dir DIR --app-id ID --icon-sizes N...
-                        --headers H...
+                        --headers H... --example DIR
 Exit codes: 0 passed, 1 failed.
 """
 
@@ -210,6 +212,29 @@ def unpack(debs, names, work, label):
     return root
 
 
+def builds_example(debs, args, packages):
+    """The minimal example against the unpacked library and -dev packages."""
+    root = unpack(debs, (packages.lib, packages.dev), args.work, "dev")
+    with open(os.path.join(root, "usr", args.libdir, "pkgconfig", "fpchart.pc")) as f:
+        pc = f.read()
+    check("prefix=/usr\n" in pc and f"libdir=${{prefix}}/{args.libdir}\n" in pc,
+          f"fpchart.pc does not point into /usr:\n{pc}")
+    source = os.path.join(args.work, "minimal")
+    shutil.copytree(args.example, source)
+    build = os.path.join(source, "build")
+    env = {k: v for k, v in os.environ.items() if k not in ("CMAKE_PREFIX_PATH",)}
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    run([args.cmake, "-S", source, "-B", build, "-G", "Ninja",
+         f"-DCMAKE_PREFIX_PATH={root}/usr"], env=env)
+    run([args.cmake, "--build", build], env=env)
+    exe = os.path.join(build, "fpchart-minimal")
+    lib = next(l for l in run(["ldd", exe], env=env).splitlines() if "libfpchart" in l)
+    check(root in lib, f"the example does not load the unpacked library: {lib.strip()}")
+    log(run([exe, "--self-test"], env=env).strip())
+    log("ok: the minimal example builds against the unpacked -dev package and draws its line")
+    shutil.rmtree(root, ignore_errors=True)
+
+
 def icon_sizes_of(session, window):
     out = session.run(["xprop", "-id", str(window), "_NET_WM_ICON"], check=False)
     return {(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out)}
@@ -261,6 +286,7 @@ def main():
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--icon-sizes", type=int, nargs="+", required=True)
     parser.add_argument("--headers", nargs="+", required=True)
+    parser.add_argument("--example", required=True)
     args = parser.parse_args()
     xh.exit_on_signals()
     packages = Packages(args)
@@ -269,6 +295,7 @@ def main():
         control(debs, args, packages)
         contents(debs, args, packages)
         lint(debs, args.work)
+        builds_example(debs, args, packages)
         starts(debs, args, packages)
     except (Failure, xh.HarnessError) as e:
         log(f"FAILED: {e}")

@@ -30,8 +30,9 @@ test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
 # The licence checks: reuse (which asks git for the tree's files) and
 # Debian's reader of copyright files.
 test_pkgs+=(reuse git python3-debian)
-# make for the examples' Makefiles, built against the installed library.
-test_pkgs+=(make)
+# The check of the chart library's ABI against the one recorded, and make
+# for the examples' Makefiles, built against the installed library.
+test_pkgs+=(abigail-tools make)
 # A private session bus for each real-window test, the accessibility bus it
 # activates, and dbus-launch for the start without any bus.
 test_pkgs+=(dbus-daemon at-spi2-core dbus-x11)

@@ -126,7 +126,7 @@ void LineTracer::reduceColumns(std::size_t p, std::size_t q)
     const double *x = m_pts.x;
     const ColumnEdges edges(m_map);
     const long long step = edges.rightward() ? 1 : -1;
-    const LD firstDev = std::floor(m_map.deviceX(x[p]));
+    const LD firstDev = ld::floor(m_map.deviceX(x[p]));
     long long col
         = static_cast<long long>(std::clamp(firstDev, LD(m_firstColumn - 1), LD(m_lastColumn + 1)));
     std::size_t i = p;

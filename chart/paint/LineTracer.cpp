@@ -6,6 +6,7 @@
 #include "model/MinMaxPyramid.h"
 #include "paint/ColumnEdges.h"
 #include "paint/ColumnRuns.h"
+#include "paint/Prefetch.h"
 
 #include <QPainter>
 
@@ -139,8 +140,8 @@ void LineTracer::reduceColumns(std::size_t p, std::size_t q)
             // The column after this one most likely ends near here: its
             // memory is on the way while this one is worked on.
             if (guess + size < q) {
-                __builtin_prefetch(x + guess + size);
-                __builtin_prefetch(m_pts.y + guess + size);
+                prefetch(x + guess + size);
+                prefetch(m_pts.y + guess + size);
             }
             j = edges.end(x, i, q, guess, col);
         }

@@ -36,6 +36,8 @@ test_pkgs+=(abigail-tools make)
 # A private session bus for each real-window test, the accessibility bus it
 # activates, and dbus-launch for the start without any bus.
 test_pkgs+=(dbus-daemon at-spi2-core dbus-x11)
+# The chart's mapping built with clang and libc++ as well.
+test_pkgs+=(libc++-dev libc++abi-dev)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

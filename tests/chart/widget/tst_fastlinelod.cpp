@@ -764,15 +764,29 @@ void tst_FastLineLod::columnEdgesExact()
     QFETCH(double, xMultiplier);
     const QRectF area(0.5, 0.5, 99, 60);
     const PlotView v {area, {0.1, 9.9}, {0, 1}};
-    // Device x of a shown x, as the painter maps it; a column is the pixel
-    // holding the point.
-    using LD = long double;
-    const LD kx = LD(area.width()) / (LD(v.x.max) - LD(v.x.min));
-    const LD bx = LD(area.left()) - LD(v.x.min) * kx;
-    auto column = [&](double x) { return static_cast<int>(std::floor(LD(x) * kx + bx)); };
+    // A shown x lies in column floor(0.5 + 99 (x - 0.1) / (9.9 - 0.1)), in
+    // exact arithmetic: with X, A and B the integers x, 0.1 and 9.9 are of
+    // 2^-56 (the last place of a double from 1/16 up), x is in column c or
+    // beyond when 198 (X - A) >= (2c - 1) (B - A). The products take more
+    // than 64 bits, so they are compared as high part and low 32 bits.
+    auto units = [](double x) { return static_cast<std::uint64_t>(std::ldexp(x, 56)); };
+    const std::uint64_t a = units(v.x.min);
+    const std::uint64_t span = units(v.x.max) - a;
+    auto times = [](std::uint64_t k, std::uint64_t n) {
+        const std::uint64_t low = k * (n & 0xffffffffu);
+        return std::pair(k * (n >> 32) + (low >> 32), low & 0xffffffffu);
+    };
+    auto column = [&](double x) {
+        const std::uint64_t d = units(x) - a; // x is never below 0.1 here
+        int c = 0;
+        while (times(198, d) >= times(std::uint64_t(2 * c + 1), span))
+            ++c;
+        return c;
+    };
+    const double kx = area.width() / (v.x.max - v.x.min);
     // The smallest double in column c.
     auto edgeOf = [&](int c) {
-        double x = v.x.min + (c - area.left()) / double(kx);
+        double x = v.x.min + (c - area.left()) / kx;
         while (column(x) >= c)
             x = std::nextafter(x, -kInf);
         while (column(x) < c)
@@ -790,7 +804,7 @@ void tst_FastLineLod::columnEdgesExact()
     std::vector<double> xs = spikes;
     for (int c = 1; c < 99; ++c)
         for (const double f : {0.25, 0.5, 0.75})
-            xs.push_back(v.x.min + (c + f - area.left()) / double(kx));
+            xs.push_back(v.x.min + (c + f - area.left()) / kx);
     std::sort(xs.begin(), xs.end());
     if (xMultiplier < 0)
         std::reverse(xs.begin(), xs.end());

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -153,6 +155,8 @@ private Q_SLOTS:
     void refusedBoxes();
     void tinyMagnitudes_data();
     void tinyMagnitudes();
+    void tinyDataDrawnAsAtUnitScale_data();
+    void tinyDataDrawnAsAtUnitScale();
 
 private:
     std::unique_ptr<TChart> chart;
@@ -1245,6 +1249,82 @@ void TestChartInteraction::tinyMagnitudes()
     QVERIFY2(span <= 64 * ulp, qPrintable(QStringLiteral("%1 ulps").arg(span / ulp)));
     QVERIFY(chart->leftAxis()->minimum() <= y && y <= chart->leftAxis()->maximum());
     chart->grab(); // and it paints
+}
+
+// Tiny data draws the curve the same points draw at unit scale. The scales
+// are powers of two, so dividing by them is exact: the reference holds the
+// very values the tiny series holds (rounded, among the subnormals, to the
+// few bits they keep), only at a magnitude where nothing was ever in doubt.
+// The left labels differ, so the reference chart is sized to a plot of the
+// same size, and what is compared is the curve: in each column of the plot,
+// the first and last row of its red-tinted pixels.
+void TestChartInteraction::tinyDataDrawnAsAtUnitScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("2^-1000, near 1e-301") << 0x1p-1000;
+    QTest::newRow("2^-1040, subnormal") << 0x1p-1040;
+    QTest::newRow("2^-1068, six bits left") << 0x1p-1068;
+}
+
+void TestChartInteraction::tinyDataDrawnAsAtUnitScale()
+{
+    QFETCH(double, scale);
+    const auto filled = [](TChart &c, double factor, double divisor) {
+        c.resize(400, 300);
+        c.setView3D(false);
+        auto *s = new TFastLineSeries(&c);
+        s->setTitle(QStringLiteral("Sin(x)"));
+        s->setSeriesColor(Qt::red);
+        s->setParentChart(&c);
+        for (int i = -22; i <= 22; ++i)
+            s->addXY(i * 0.29, factor * std::sin(i * 0.29) / divisor);
+    };
+    TChart tiny;
+    filled(tiny, scale, 1);
+    TChart reference;
+    filled(reference, scale, scale);
+    const QSize size = tiny.plotRect().size();
+    for (int i = 0; i < 8 && reference.plotRect().size() != size; ++i)
+        reference.resize(reference.size() + size - reference.plotRect().size());
+    QCOMPARE(reference.plotRect().size(), size);
+
+    // Per column of the plot: the top and bottom row of the curve, or -1.
+    const auto curve = [](const QImage &image, const QRect &plot) {
+        QList<QPoint> columns;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            QPoint rows(-1, -1);
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() - std::max(p.green(), p.blue()) >= 60) {
+                    rows.setX(rows.x() < 0 ? y - plot.top() : rows.x());
+                    rows.setY(y - plot.top());
+                }
+            }
+            columns << rows;
+        }
+        return columns;
+    };
+    const QImage tinyImage = tiny.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage referenceImage = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QPoint> got = curve(tinyImage, tiny.plotRect());
+    const QList<QPoint> expected = curve(referenceImage, reference.plotRect());
+    // The reference shows a curve from edge to edge.
+    QVERIFY(std::count(expected.begin(), expected.end(), QPoint(-1, -1)) <= 2);
+    for (int x = 0; x < got.size(); ++x) {
+        if (got[x] == expected[x])
+            continue;
+        const QString base = QDir::temp().filePath(QStringLiteral("tiny%1").arg(std::log2(scale)));
+        tinyImage.save(base + QStringLiteral("-got.png"));
+        referenceImage.save(base + QStringLiteral("-expected.png"));
+        QFAIL(qPrintable(QStringLiteral("column %1: rows %2…%3 against %4…%5 (%6-got.png, "
+                                        "%6-expected.png)")
+                             .arg(x)
+                             .arg(got[x].x())
+                             .arg(got[x].y())
+                             .arg(expected[x].x())
+                             .arg(expected[x].y())
+                             .arg(base)));
+    }
 }
 
 QTEST_MAIN(TestChartInteraction)

@@ -3,6 +3,9 @@
 
 #pragma once
 
+/// The chart library's own types and functions. The chart's classes that a
+/// form names (TChart and its parts, TFastLineSeries, TChartValueList) are
+/// global, so that .ui files and code written for them keep their names.
 namespace fpchart {
 
 /// The values from min to max, both included, along one axis.

@@ -11,6 +11,8 @@
 #
 # cmake -D DOXYGEN=... -D QHELPGENERATOR=... -D DOXYFILE=... -D HTML=... -D QCH=...
 #       -P BuildDocs.cmake
+cmake_minimum_required(VERSION 3.25)
+
 file(REMOVE_RECURSE ${HTML})
 file(REMOVE ${QCH})
 
@@ -24,6 +26,29 @@ if(NOT result EQUAL 0 OR NOT output STREQUAL "")
     message(FATAL_ERROR "Doxygen: ${count} warning(s) in the public headers, listed above. "
         "Every public class and member needs a /// comment.")
 endif()
+
+# Doxygen makes each keyword's id unique with the page anchor ("TChart_",
+# "TChart::plotRect_a93c..."), but Qt Creator's context help asks for the
+# name as code spells it, as in Qt's own help files: "TChart",
+# "TChart::plotRect". qhelpgenerator keeps one keyword per id, so only the
+# first of a set of overloads gets the plain id (context help leads to the
+# overloads' page), and the others keep theirs, so that the index lists
+# every one of them.
+file(READ ${HTML}/index.qhp project)
+string(REGEX MATCHALL "<keyword [^>]* id=\"[^\"]*\"" keywords "${project}")
+set(taken)
+foreach(keyword IN LISTS keywords)
+    # Each of Doxygen's ids is unique, so replacing one replaces it alone.
+    if(keyword MATCHES " id=\"(([^\"]*)_[0-9a-z]*)\"$")
+        set(unique "${CMAKE_MATCH_1}")
+        set(id "${CMAKE_MATCH_2}")
+        if(NOT id IN_LIST taken)
+            list(APPEND taken "${id}")
+            string(REPLACE " id=\"${unique}\"" " id=\"${id}\"" project "${project}")
+        endif()
+    endif()
+endforeach()
+file(WRITE ${HTML}/index.qhp "${project}")
 
 # Qt wants a runtime folder of the user's own and says so when there is none.
 if(NOT DEFINED ENV{XDG_RUNTIME_DIR})

@@ -131,6 +131,14 @@ def help_file(args):
     print(f"ok: a page and an index entry for each of the {len(classes)} public classes and "
           f"the {len(functions)} exported functions")
 
+    # Overloads share a name in code; the index must still list each of them.
+    with open(os.path.join(args.headers, "TFastLineSeries.h"), encoding="utf-8") as f:
+        declared = len(re.findall(r"^ +\w+ addXY\(", f.read(), re.M))
+    entries = [full for full, _fid, anchor in index if anchor and full.startswith("addXY(")]
+    check(declared == 2 and len(entries) == declared,
+          f"{declared} declarations of addXY(), index entries {entries}")
+    print("ok: the index lists both overloads of addXY()")
+
     # The class's comment in its header is what its page says of it.
     brief = class_comment(args.headers, "TChart.h", "TChart")
     (fid,) = [fid for full, fid, anchor in index if full == "TChart" and not anchor]

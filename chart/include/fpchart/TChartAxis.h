@@ -77,7 +77,8 @@ public:
     QStringList labelTexts() const;
 
 Q_SIGNALS:
-    /// A setting or the range changed; the chart lays itself out anew.
+    /// A setting changed, or a range was set; the chart lays itself out
+    /// anew. A range that follows the series changes without it.
     void changed();
 
 private:

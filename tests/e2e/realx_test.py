@@ -141,17 +141,8 @@ class Window:
         self.place()
 
     def place(self):
-        """Reads where the window is, once the window manager has stopped
-        moving it: a busy machine can map the window before its final
-        placement, and a stale rectangle crops the wrong part of the screen."""
-        def stable():
-            before = (self.session.outer_rect(self.id), self.session.client_rect(self.id))
-            time.sleep(0.2)
-            after = (self.session.outer_rect(self.id), self.session.client_rect(self.id))
-            return after if after == before else None
-
-        self.outer, self.client = xh.wait_until(stable, STEP_TIMEOUT, 0.1,
-                                                "the window to stop moving")
+        """Reads where the window is, once the window manager has placed it."""
+        self.outer, self.client = self.session.placed_rects(self.id, STEP_TIMEOUT)
 
     def capture(self, name):
         """Settled picture of the client area, saved (whole frame) as an artifact."""

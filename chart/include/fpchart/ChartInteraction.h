@@ -104,15 +104,19 @@ public:
     /// Moves the view so the data follows the mouse by \a pixels.
     void panBy(QPointF pixels);
 
+    /// Whether there is a view before the one shown to step back to.
+    ///
     /// Every zoom, pan and reset, by the user or through the functions
-    /// above, is one step of the view's history; these step through it as
-    /// plotting toolbars do. A view set by other means since the last step
-    /// counts as a step of its own, so going back always returns to the
-    /// view before the one shown.
+    /// above, is one step of the view's history, which goBack() and
+    /// goForward() step through as plotting toolbars do. A view set by other
+    /// means since the last step counts as a step of its own, so going back
+    /// always returns to the view before the one shown.
     bool canGoBack() const;
+    /// Whether there is a view after the one shown, left by goBack().
     bool canGoForward() const;
-    /// Shows the view before (after) the one shown, if there is one.
+    /// Shows the view before the one shown, if there is one; see canGoBack().
     void goBack();
+    /// Shows the view after the one shown, if there is one.
     void goForward();
 
     /// The context menu while it is open.

@@ -11,19 +11,19 @@
 
 namespace fpchart::ChartExport {
 
-QImage image(TChart &chart, double devicePixelRatio)
+QImage image(TChart &chart, double scale)
 {
-    return ChartPicture::image(ChartAccess::context(chart), devicePixelRatio);
+    return ChartPicture::image(ChartAccess::context(chart), scale);
 }
 
-QByteArray imageData(TChart &chart, ImageFormat format)
+QByteArray imageData(TChart &chart, ImageFormat format, double scale)
 {
-    return ChartPicture::imageData(ChartAccess::context(chart), format);
+    return ChartPicture::imageData(ChartAccess::context(chart), format, scale);
 }
 
-void print(TChart &chart, QPrinter &printer)
+bool print(TChart &chart, QPrinter &printer, QString *error)
 {
-    ChartPicture::print(ChartAccess::context(chart), printer);
+    return ChartPicture::print(ChartAccess::context(chart), printer, error);
 }
 
 QString dataText(const TChart &chart, QChar separator)

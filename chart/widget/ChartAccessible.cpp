@@ -66,7 +66,7 @@ QString ChartAccessible::description(const ChartContext &chart)
 {
     const QList<TFastLineSeries *> list = chart.series();
     if (list.isEmpty())
-        return QStringLiteral("no series");
+        return tr("no series");
     const double x0 = chart.bottomAxis().minimum();
     const double x1 = chart.bottomAxis().maximum();
     const double y0 = chart.leftAxis().minimum();
@@ -74,10 +74,12 @@ QString ChartAccessible::description(const ChartContext &chart)
     QStringList parts;
     for (const TFastLineSeries *s : list) {
         const int n = s->count();
+        // Two English sources, so that English says "1 point"; a language
+        // with more plural forms translates each with all of them.
         QString part = seriesName(*s) + QStringLiteral(": ")
-            + (n == 0       ? QStringLiteral("no points")
-                   : n == 1 ? QStringLiteral("1 point")
-                            : QStringLiteral("%1 points").arg(n));
+            + (n == 0       ? tr("no points")
+                   : n == 1 ? tr("%n point", nullptr, n)
+                            : tr("%n points", nullptr, n));
         const Extents b = s->bounds();
         if (b.valid) {
             // What of the series' extent the view shows.
@@ -88,7 +90,7 @@ QString ChartAccessible::description(const ChartContext &chart)
             if (a <= c && e <= f)
                 part += QStringLiteral(", x ") + range(a, c) + QStringLiteral(", y ") + range(e, f);
             else
-                part += QStringLiteral(", none in view");
+                part += QStringLiteral(", ") + tr("none in view");
         }
         parts << part;
     }

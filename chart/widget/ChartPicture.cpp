@@ -64,9 +64,11 @@ QString unescaped(QString xml)
 /// The SVG generator names each font as the widget asked for it ("MS Sans
 /// Serif"), which a viewer without that font replaces with a guess of its
 /// own. Names the family the text was really drawn with instead, and the
-/// generic family after it; and says who made the drawing in the metadata
-/// readers look for.
-QByteArray finishSvg(const QByteArray &svg, const QString &title, const QString &creator)
+/// generic family after it; says who made the drawing in the metadata
+/// readers look for; and gives its size in pixels, as the generator's
+/// millimetres, rounded up, make renderers draw a 225-pixel chart 226 wide.
+QByteArray finishSvg(const QByteArray &svg, QSize size, const QString &title,
+                     const QString &creator)
 {
     static const QRegularExpression attribute(QStringLiteral("font-family=\"([^\"]*)\""));
     const QString text = QString::fromUtf8(svg);
@@ -96,8 +98,15 @@ QByteArray finishSvg(const QByteArray &svg, const QString &title, const QString 
             out.remove(open, end + close.size() - open);
     }
     const qsizetype svgStart = out.indexOf(QStringLiteral("<svg"));
-    const qsizetype head = svgStart < 0 ? -1 : out.indexOf(QLatin1Char('>'), svgStart);
+    qsizetype head = svgStart < 0 ? -1 : out.indexOf(QLatin1Char('>'), svgStart);
     if (head >= 0) {
+        static const QRegularExpression extent(QStringLiteral(" (width|height)=\"[^\"]*\""));
+        QString tag = out.mid(svgStart, head - svgStart);
+        tag.replace(extent, QString());
+        tag.insert(
+            4, QStringLiteral(" width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
+        out.replace(svgStart, head - svgStart, tag);
+        head = svgStart + tag.size();
         out.insert(head + 1,
                    QStringLiteral("\n<title>%1</title>\n<desc>%2</desc>\n"
                                   "<metadata><rdf:RDF"
@@ -199,7 +208,7 @@ QByteArray imageData(ChartContext &chart, ChartExport::ImageFormat format, doubl
         chart.renderPicture(painter);
         painter.end();
         buffer.close();
-        return finishSvg(bytes, title(widget), creator());
+        return finishSvg(bytes, size, title(widget), creator());
     }
     case ChartExport::ImageFormat::Pdf: {
         // One page the size of the chart, one unit per pixel at the screen's

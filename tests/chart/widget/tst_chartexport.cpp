@@ -527,11 +527,22 @@ void TestChartExport::pictureScales()
 
 void TestChartExport::svgRendersLikeScreen()
 {
+    // The program's Chart1 size, whose width in millimetres is no round number.
+    chart->resize(225, 197);
     const QByteArray svg = ChartExport::imageData(*chart, ChartExport::ImageFormat::Svg);
     QVERIFY(svg.contains("<svg"));
-    // Text as text: exactly the texts the chart shows, each once.
-    QStringList expected {QStringLiteral("sin(x)"), QStringLiteral("Sin(x)")};
-    expected << chart->leftAxis()->labelTexts() << chart->bottomAxis()->labelTexts();
+    QXmlStreamReader root(svg);
+    QVERIFY(root.readNextStartElement());
+    QCOMPARE(root.attributes().value(QStringLiteral("width")).toString(), QStringLiteral("225"));
+    QCOMPARE(root.attributes().value(QStringLiteral("height")).toString(), QStringLiteral("197"));
+    // Text as text: exactly the texts the chart shows, each once. The sine
+    // spans about -1 to 1 and x -6.38 to 6.38: labels every 0.5 inside the
+    // first, every 2 along the second; then the legend and the caption.
+    QStringList expected {
+        QStringLiteral("-0.5"), QStringLiteral("0"),      QStringLiteral("0.5"),
+        QStringLiteral("-6"),   QStringLiteral("-4"),     QStringLiteral("-2"),
+        QStringLiteral("0"),    QStringLiteral("2"),      QStringLiteral("4"),
+        QStringLiteral("6"),    QStringLiteral("Sin(x)"), QStringLiteral("sin(x)")};
     QStringList texts = svgTexts(svg);
     expected.sort();
     texts.sort();

@@ -175,6 +175,14 @@ void TestLanguage::accessibleTextsAreRussian()
     const QString text = described->text(QAccessible::Description);
     for (const QString &part : expected)
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+    // Zoomed past the first point of each: how many are in view, of all.
+    counts.bottomAxis()->setRange(0.5, 100);
+    const QString zoomed = described->text(QAccessible::Description);
+    for (const char *part :
+         {"S21: в видимой области 20 из 21 точки, x ", "S22: в видимой области 21 из 22 точек, x ",
+          "S1: 1 точка, вне видимой области"})
+        QVERIFY2(zoomed.contains(QString::fromUtf8(part)),
+                 qPrintable(QString::fromUtf8(part) + QStringLiteral(" in ") + zoomed));
     // A series wholly outside the view.
     counts.bottomAxis()->setRange(100, 200);
     QVERIFY2(

@@ -205,6 +205,22 @@
         <source>none in view</source>
         <translation>вне видимой области</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %n point in view</source>
+        <translation>
+            <numerusform>в видимой области %1 из %n точки</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n points in view</source>
+        <translation>
+            <numerusform>в видимой области %1 из %n точки</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ErrorReporter</name>

@@ -10,6 +10,7 @@
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
+#include <fpchart/TChartValueList.h>
 #include <fpchart/TFastLineSeries.h>
 
 #include <QAccessible>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void contextMenu_data();
     void contextMenu();
     void accessibility();
+    void describesPointsInView_data();
+    void describesPointsInView();
     void descriptionOncePerTurn();
 
 private:
@@ -618,8 +621,10 @@ void TestChartInteraction::accessibility()
     // The ranges shown follow the view.
     chart->bottomAxis()->setRange(0, 2);
     chart->leftAxis()->setRange(-0.5, 0.5);
+    // x from 0 to 1.74 in steps of 0.29 is in view, and of those only sin 0
+    // and sin 0.29 = 0.286 within ±0.5.
     QCOMPARE(accessible->text(QAccessible::Description),
-             QStringLiteral("Sin(x): 45 points, x 0 … 2, y %1 … 0.5")
+             QStringLiteral("Sin(x): 2 of 45 points in view, x 0 … 2, y %1 … 0.5")
                  .arg(minus + QStringLiteral("0.5")));
     chart->bottomAxis()->setRange(100, 200);
     QCOMPARE(accessible->text(QAccessible::Description),
@@ -630,6 +635,57 @@ void TestChartInteraction::accessibility()
     empty->setParentChart(chart.get());
     QCOMPARE(accessible->text(QAccessible::Description),
              QStringLiteral("Sin(x): 45 points, none in view; Series2: no points"));
+}
+
+void TestChartInteraction::describesPointsInView_data()
+{
+    // 1000 points at x = 0 … 999 and y = x mod 10, zoomed to x 100.5 … 300.5:
+    // the points x = 101 … 300, 20 of each y.
+    QTest::addColumn<double>("yLow");
+    QTest::addColumn<double>("yHigh");
+    QTest::addColumn<int>("gap"); // the point whose y is NaN, or -1
+    QTest::addColumn<bool>("backwards"); // added from the last, in no order
+    QTest::addColumn<double>("xMultiplier");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("all y") << -1.0 << 10.0 << -1 << false << 1.0 << 200;
+    QTest::newRow("y 3 to 6") << 2.5 << 6.5 << -1 << false << 1.0 << 80;
+    QTest::newRow("y 3 to 6, a gap outside") << 2.5 << 6.5 << 150 << false << 1.0 << 80;
+    QTest::newRow("y 3 to 6, a gap inside") << 2.5 << 6.5 << 153 << false << 1.0 << 79;
+    QTest::newRow("all y, a gap") << -1.0 << 10.0 << 150 << false << 1.0 << 199;
+    QTest::newRow("y 9 and over, at the ends") << 9.0 << 10.0 << -1 << false << 1.0 << 20;
+    QTest::newRow("no order") << 2.5 << 6.5 << 153 << true << 1.0 << 79;
+    QTest::newRow("x drawn mirrored") << 2.5 << 6.5 << 153 << false << -1.0 << 79;
+    QTest::newRow("none in y") << 8.25 << 8.75 << -1 << false << 1.0 << 0;
+}
+
+void TestChartInteraction::describesPointsInView()
+{
+    QFETCH(double, yLow);
+    QFETCH(double, yHigh);
+    QFETCH(int, gap);
+    QFETCH(bool, backwards);
+    QFETCH(double, xMultiplier);
+    QFETCH(int, expected);
+    series->clear();
+    series->setTitle(QStringLiteral("S"));
+    if (backwards)
+        series->xValues()->setOrder(TChartValueList::loNone);
+    series->xValues()->setMultiplier(xMultiplier);
+    for (int k = 0; k < 1000; ++k) {
+        const int i = backwards ? 999 - k : k;
+        series->addXY(i, i == gap ? std::numeric_limits<double>::quiet_NaN() : i % 10);
+    }
+    QCOMPARE(series->count(), 1000);
+    if (xMultiplier > 0)
+        chart->bottomAxis()->setRange(100.5, 300.5);
+    else
+        chart->bottomAxis()->setRange(-300.5, -100.5);
+    chart->leftAxis()->setRange(yLow, yHigh);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    const QString text = accessible->text(QAccessible::Description);
+    QVERIFY2(text.startsWith(QStringLiteral("S: %1 of 1000 points in view, x ").arg(expected)),
+             qPrintable(text));
 }
 
 void TestChartInteraction::descriptionOncePerTurn()

@@ -21,9 +21,19 @@ QByteArray imageData(TChart &chart, ImageFormat format, double scale)
     return ChartPicture::imageData(ChartAccess::context(chart), format, scale);
 }
 
+QByteArray imageData(TChart &chart, ImageFormat format)
+{
+    return imageData(chart, format, 0);
+}
+
 bool print(TChart &chart, QPrinter &printer, QString *error)
 {
     return ChartPicture::print(ChartAccess::context(chart), printer, error);
+}
+
+void print(TChart &chart, QPrinter &printer)
+{
+    print(chart, printer, nullptr);
 }
 
 QString dataText(const TChart &chart, QChar separator)

@@ -29,14 +29,21 @@ QImage image(TChart &chart, double scale);
 /// (its accessible name, else its object name) as title and the
 /// application's name and version as creator. Empty when the picture could
 /// not be made.
-QByteArray imageData(TChart &chart, ImageFormat format, double scale = 0);
+QByteArray imageData(TChart &chart, ImageFormat format, double scale);
+
+/// As imageData(chart, format, 0): a PNG at the screen's device pixel ratio.
+QByteArray imageData(TChart &chart, ImageFormat format);
 
 /// The chart on \a printer's page, scaled to fit it, keeping its shape, as
 /// vectors and text with the same title and creator as a saved picture. A PDF
 /// file the printer is to write is written whole or not at all (as
 /// writeFile() writes). False, with the reason in \a error when given, if the
 /// file could not be written or the printer did not start.
-bool print(TChart &chart, QPrinter &printer, QString *error = nullptr);
+bool print(TChart &chart, QPrinter &printer, QString *error);
+
+/// As print(chart, printer, nullptr), for a caller that need not know
+/// whether it worked.
+void print(TChart &chart, QPrinter &printer);
 
 /// Every point of every series: a header line with the series' titles, then
 /// one line per point index holding each series' X and Y, separated by

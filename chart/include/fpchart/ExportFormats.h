@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,11 +22,11 @@ enum class ImageFormat {
 };
 
 /// The format a file name's suffix asks for.
-std::optional<ImageFormat> formatForFileName(const QString &fileName);
+FPCHART_EXPORT std::optional<ImageFormat> formatForFileName(const QString &fileName);
 
 /// The shortest text that reads back to exactly \a value ("0.87", "-1e-308",
 /// "nan", "inf").
-QString roundTripText(double value);
+FPCHART_EXPORT QString roundTripText(double value);
 
 /// Writes \a data to \a fileName all or nothing. The bytes go to a new file
 /// beside the target, every write checked and the file synced to the disk,
@@ -37,6 +39,6 @@ QString roundTripText(double value);
 ///
 /// On failure \a error, when given, gets the reason in a sentence of the
 /// application's language ("There is no space left on the disk.").
-bool writeFile(const QString &fileName, const QByteArray &data, QString *error);
+FPCHART_EXPORT bool writeFile(const QString &fileName, const QByteArray &data, QString *error);
 
 } // namespace fpchart::ChartExport

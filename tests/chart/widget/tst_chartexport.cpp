@@ -887,16 +887,19 @@ void TestChartExport::copyToClipboard()
         QCOMPARE(image.pixel(scale + 1, 60 * scale), QColor(10, 20, 30).rgb());
         int columns = 0;
         int even = 0;
+        int sharp = 0;
         double centres = 0;
         for (int x = 0; x < image.width(); ++x) {
             double ink = 0;
             double moment = 0;
+            int solid = 0;
             for (int y = 0; y < image.height(); ++y) {
                 const QRgb p = image.pixel(x, y);
                 // Red laid over white: how much of the pixel it covers.
                 if (qRed(p) == 255 && qGreen(p) == qBlue(p) && qGreen(p) < 250) {
                     ink += (255 - qGreen(p)) / 255.0;
                     moment += (255 - qGreen(p)) / 255.0 * (y + 0.5);
+                    solid += qGreen(p) == 0 ? 1 : 0;
                 }
             }
             if (ink == 0)
@@ -905,12 +908,17 @@ void TestChartExport::copyToClipboard()
             if (std::abs(ink - scale) < 0.05) {
                 ++even;
                 centres += moment / ink;
+                // Drawn at the size, the line lies on whole rows from 2× on:
+                // `scale` wholly red pixels, where a 1× picture blown up has
+                // twice as many half red ones.
+                sharp += scale == 1 || solid == scale ? 1 : 0;
             }
         }
         // x from -1 to 1 of -1 to 2: some 40 % of the width, the grid's
         // dots on the line aside.
         QVERIFY2(columns > 40 * scale, qPrintable(QString::number(columns)));
         QVERIFY2(even > columns / 2, qPrintable(QStringLiteral("%1 of %2").arg(even).arg(columns)));
+        QVERIFY2(sharp == even, qPrintable(QStringLiteral("%1 of %2").arg(sharp).arg(even)));
         const double centre = centres / even;
         if (scale == 1)
             centreAtOne = centre;

@@ -38,9 +38,8 @@ QString range(double lo, double hi)
 }
 
 /// How many of the points \a p, as drawn, lie within [x0, x1] x [y0, y1].
-/// Zoomed into a long series, only the stretch in view is read, and there
-/// whole runs the pyramid shows to lie inside or outside the view in y are
-/// counted without reading their points.
+/// Zoomed into a long series, only the stretch in view is looked at, and
+/// there the pyramid's extremes spare reading most points.
 std::size_t pointsInView(const Points &p, double x0, double x1, double y0, double y1)
 {
     const double mx = p.xMultiplier;
@@ -73,21 +72,31 @@ std::size_t pointsInView(const Points &p, double x0, double x1, double y0, doubl
     };
     if (!p.pyramid || !std::isfinite(my))
         return first < last ? scan(first, last) : 0;
-    // The runs of finite values between the breaks, each asked of the pyramid.
+    // A stretch of finite values wholly inside or outside the view in y is
+    // counted from its extremes; one that the view's edge cuts is halved
+    // until its pieces are short enough to read. A curve crosses the edge
+    // at a few places, so only the pieces there are read.
+    const auto count = [&](auto &self, std::size_t i, std::size_t j) -> std::size_t {
+        if (j - i <= 4 * MinMaxPyramid::kLeaf)
+            return scan(i, j);
+        const auto [lo, hi] = p.pyramid->minMax(p.y, i, j);
+        const double a = std::min(lo * my, hi * my);
+        const double c = std::max(lo * my, hi * my);
+        if (a >= y0 && c <= y1)
+            return j - i;
+        if (c < y0 || a > y1)
+            return 0;
+        const std::size_t mid = (i + (j - i) / 2) / MinMaxPyramid::kLeaf * MinMaxPyramid::kLeaf;
+        return self(self, i, mid) + self(self, mid, j);
+    };
+    // The runs of finite values between the breaks.
     std::size_t n = 0;
     const std::size_t *breaksEnd = p.breaks + p.breakCount;
     const std::size_t *b = std::lower_bound(p.breaks, breaksEnd, first);
     for (std::size_t i = first; i < last;) {
         const std::size_t j = b < breaksEnd ? std::min<std::size_t>(*b, last) : last;
-        if (i < j) {
-            const auto [lo, hi] = p.pyramid->minMax(p.y, i, j);
-            const double a = std::min(lo * my, hi * my);
-            const double c = std::max(lo * my, hi * my);
-            if (a >= y0 && c <= y1)
-                n += j - i;
-            else if (c >= y0 && a <= y1)
-                n += scan(i, j);
-        }
+        if (i < j)
+            n += count(count, i, j);
         i = j + 1; // past the break
         if (b < breaksEnd)
             ++b;

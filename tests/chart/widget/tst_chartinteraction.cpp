@@ -26,6 +26,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
+#include <vector>
 
 using namespace fpchart;
 
@@ -98,6 +100,8 @@ private Q_SLOTS:
     void accessibility();
     void describesPointsInView_data();
     void describesPointsInView();
+    void describesLongSeriesInView_data();
+    void describesLongSeriesInView();
     void descriptionOncePerTurn();
 
 private:
@@ -686,6 +690,68 @@ void TestChartInteraction::describesPointsInView()
     const QString text = accessible->text(QAccessible::Description);
     QVERIFY2(text.startsWith(QStringLiteral("S: %1 of 1000 points in view, x ").arg(expected)),
              qPrintable(text));
+}
+
+void TestChartInteraction::describesLongSeriesInView_data()
+{
+    QTest::addColumn<bool>("gaps");
+    QTest::addColumn<double>("yMultiplier");
+    QTest::newRow("whole") << false << 1.0;
+    QTest::newRow("with gaps") << true << 1.0;
+    QTest::newRow("y drawn mirrored, with gaps") << true << -1.0;
+}
+
+void TestChartInteraction::describesLongSeriesInView()
+{
+    // A slow sine of 200,000 points zoomed to a band whose edges it crosses
+    // some 90 times:
+    // counted here point by point.
+    QFETCH(bool, gaps);
+    QFETCH(double, yMultiplier);
+    constexpr int kPoints = 200000;
+    const double x0 = 10000.5;
+    const double x1 = 150000.5;
+    const double y0 = -0.3;
+    const double y1 = 0.6;
+    series->clear();
+    series->setTitle(QStringLiteral("S"));
+    series->yValues()->setMultiplier(yMultiplier);
+    std::vector<double> xs(kPoints);
+    std::vector<double> ys(kPoints);
+    int expected = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        xs[std::size_t(i)] = i;
+        // A gap every 7919 points, some in the band and some outside it.
+        const bool gap = gaps && i % 7919 == 3;
+        const double y = gap ? std::numeric_limits<double>::quiet_NaN() : std::sin(i * 0.001) * 1.1;
+        ys[std::size_t(i)] = y;
+        const double shown = y * yMultiplier;
+        if (i >= x0 && i <= x1 && !gap && shown >= (yMultiplier > 0 ? y0 : -y1)
+            && shown <= (yMultiplier > 0 ? y1 : -y0))
+            ++expected;
+    }
+    // In bulk, which takes finite values only, and the gaps one by one.
+    for (std::size_t from = 0; from < xs.size();) {
+        std::size_t to = from;
+        while (to < xs.size() && std::isfinite(ys[to]))
+            ++to;
+        QVERIFY(series->addXY(std::span(xs).subspan(from, to - from),
+                              std::span(ys).subspan(from, to - from)));
+        if (to < xs.size())
+            series->addXY(xs[to], ys[to]);
+        from = to + 1;
+    }
+    QCOMPARE(series->count(), kPoints);
+    chart->bottomAxis()->setRange(x0, x1);
+    if (yMultiplier > 0)
+        chart->leftAxis()->setRange(y0, y1);
+    else
+        chart->leftAxis()->setRange(-y1, -y0);
+    QVERIFY(expected > 10000 && expected < 100000);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    const QString text = accessible->text(QAccessible::Description);
+    QVERIFY2(text.startsWith(QStringLiteral("S: %1 of 200000 points in view, x ").arg(expected)),
+             qPrintable(QStringLiteral("%1: %2").arg(expected).arg(text)));
 }
 
 void TestChartInteraction::descriptionOncePerTurn()

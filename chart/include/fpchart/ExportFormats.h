@@ -14,7 +14,7 @@
 /// the text of a number, and the writing of a file.
 namespace fpchart::ChartExport {
 
-/// The formats a chart's picture can be saved in.
+/// A picture's file format: a bitmap, or a vector drawing.
 enum class ImageFormat {
     Png, ///< pixels, at a chosen scale
     Svg, ///< a vector drawing, text as text

@@ -28,6 +28,9 @@ test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# Third-party readers of the files the charts save: qpdf checks the PDFs'
+# structure, rsvg-convert draws the SVGs as other programs would.
+test_pkgs+=(qpdf librsvg2-bin)
 # The licence checks: reuse (which asks git for the tree's files) and
 # Debian's reader of copyright files.
 test_pkgs+=(reuse git python3-debian)

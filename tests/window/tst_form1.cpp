@@ -642,7 +642,7 @@ void TestForm1::exceptionFromHandler()
     QCOMPARE(form->Chart2->marginTop(), 10);
     QCOMPARE(form->Series2->count(), 5);
     QCOMPARE(QAccessible::queryAccessibleInterface(form->Chart3)->text(QAccessible::Description),
-             QStringLiteral("Series2: 5 points, all in view, x 1 … 5, y 0.4472 … 1"));
+             QStringLiteral("Series2: 5 points, x 1 … 5, y 0.4472 … 1"));
 
     // The program goes on: later commands work in full.
     form->setTargets(nullptr);

@@ -112,15 +112,13 @@ void TestFormInteraction::descriptionOncePerCommand()
     QCoreApplication::processEvents();
     const QString minus(QChar(0x2212));
     QCOMPARE(told.value(QStringLiteral("Chart1")),
-             QStringList {QStringLiteral("Sin(x): 45 points, all in view, x ") + minus
+             QStringList {QStringLiteral("Sin(x): 45 points, x ") + minus
                           + QStringLiteral("6.38 … 6.38, y ") + minus
                           + QStringLiteral("0.9974 … 0.9974")});
-    QCOMPARE(
-        told.value(QStringLiteral("Chart3")),
-        QStringList {QStringLiteral("Series2: 22 points, all in view, x 1 … 22, y 0.2132 … 1")});
+    QCOMPARE(told.value(QStringLiteral("Chart3")),
+             QStringList {QStringLiteral("Series2: 22 points, x 1 … 22, y 0.2132 … 1")});
     QCOMPARE(told.value(QStringLiteral("Chart2")),
-             QStringList {
-                 QStringLiteral("Series3: 22 points, all in view, x 1 … 22, y 0.3679 … 0.9556")});
+             QStringList {QStringLiteral("Series3: 22 points, x 1 … 22, y 0.3679 … 0.9556")});
 
     // Run again, one per turn of the event loop: the same texts, so nothing new.
     for (QAction *action : {form->N1, form->N21, form->N31}) {

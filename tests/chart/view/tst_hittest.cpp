@@ -8,7 +8,6 @@
 #include "layout/ChartLayout.h"
 #include "model/MinMaxPyramid.h"
 #include "view/HitTest.h"
-#include "view/InView.h"
 
 #include <QtTest>
 
@@ -49,9 +48,6 @@ private Q_SLOTS:
     void multipliers();
     void scanIsBounded();
     void searchMatchesScan();
-    void countInView_data();
-    void countInView();
-    void countInViewOfLongSeries();
 };
 
 void tst_HitTest::pixelMap()
@@ -257,115 +253,6 @@ void tst_HitTest::searchMatchesScan()
             QCOMPARE(bool(a), bool(b));
             if (a)
                 QCOMPARE(a->index, b->index);
-        }
-    }
-}
-
-Q_DECLARE_METATYPE(Range)
-
-void tst_HitTest::countInView_data()
-{
-    QTest::addColumn<QList<double>>("x");
-    QTest::addColumn<QList<double>>("y");
-    QTest::addColumn<bool>("ascending");
-    QTest::addColumn<double>("xMultiplier");
-    QTest::addColumn<double>("yMultiplier");
-    QTest::addColumn<Range>("xRange");
-    QTest::addColumn<Range>("yRange");
-    QTest::addColumn<int>("count");
-
-    const QList<double> x {1, 2, 3, 4, 5};
-    const QList<double> y {10, kNaN, 30, 40, 50};
-    QTest::newRow("all, but the break")
-        << x << y << true << 1.0 << 1.0 << Range {0, 6} << Range {0, 60} << 4;
-    QTest::newRow("ends included")
-        << x << y << true << 1.0 << 1.0 << Range {3, 5} << Range {30, 40} << 2;
-    QTest::newRow("none in x") << x << y << true << 1.0 << 1.0 << Range {5.5, 9} << Range {0, 60}
-                               << 0;
-    QTest::newRow("none in y") << x << y << true << 1.0 << 1.0 << Range {0, 6} << Range {11, 29}
-                               << 0;
-    QTest::newRow("as shown, scaled")
-        << x << y << true << 10.0 << -1.0 << Range {20, 40} << Range {-45, -25} << 2;
-    QTest::newRow("mirrored X") << x << y << true << -1.0 << 1.0 << Range {-4, -1} << Range {0, 60}
-                                << 3;
-    QTest::newRow("in no order") << QList<double> {5, 1, 4, 2, 3}
-                                 << QList<double> {50, 10, 40, kNaN, 30} << false << 1.0 << 1.0
-                                 << Range {2, 4} << Range {0, 35} << 1;
-}
-
-void tst_HitTest::countInView()
-{
-    QFETCH(QList<double>, x);
-    QFETCH(QList<double>, y);
-    QFETCH(bool, ascending);
-    QFETCH(double, xMultiplier);
-    QFETCH(double, yMultiplier);
-    QFETCH(Range, xRange);
-    QFETCH(Range, yRange);
-    QFETCH(int, count);
-    const std::vector<double> xs(x.begin(), x.end());
-    const std::vector<double> ys(y.begin(), y.end());
-    std::vector<std::size_t> breaks;
-    for (std::size_t i = 0; i < ys.size(); ++i) {
-        if (!std::isfinite(ys[i]))
-            breaks.push_back(i);
-    }
-    Points points;
-    points.x = xs.data();
-    points.y = ys.data();
-    points.count = xs.size();
-    points.ascending = ascending;
-    points.breaks = breaks.data();
-    points.breakCount = breaks.size();
-    points.xMultiplier = xMultiplier;
-    points.yMultiplier = yMultiplier;
-    QCOMPARE(int(fpchart::countInView(points, xRange, yRange)), count);
-}
-
-// A long sine with breaks, counted through its pyramid: the same as
-// looking at every point, for views of every size and place.
-void tst_HitTest::countInViewOfLongSeries()
-{
-    const std::size_t n = 200000;
-    std::vector<double> xs(n);
-    std::vector<double> ys(n);
-    std::vector<std::size_t> breaks;
-    for (std::size_t i = 0; i < n; ++i) {
-        xs[i] = double(i / 2); // pairs of equal X
-        ys[i] = std::sin(double(i) / 3000) + (i % 7 == 0 ? 0.01 : 0);
-        if (i % 50021 == 7) {
-            ys[i] = kNaN;
-            breaks.push_back(i);
-        }
-    }
-    MinMaxPyramid pyramid;
-    pyramid.extend(ys.data(), n);
-    Points points;
-    points.x = xs.data();
-    points.y = ys.data();
-    points.count = n;
-    points.ascending = true;
-    points.breaks = breaks.data();
-    points.breakCount = breaks.size();
-    const auto byHand = [&](Range x, Range y, double my) {
-        int count = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = ys[i] * my;
-            count += xs[i] >= x.min && xs[i] <= x.max && v >= y.min && v <= y.max ? 1 : 0;
-        }
-        return count;
-    };
-    const QList<Range> xRanges {{-1, 1e6}, {0, 0}, {1000, 70000}, {33333.5, 33334}, {99999, 1e9}};
-    const QList<Range> yRanges {{-2, 2}, {-0.5, 0.5}, {0.999, 1.5}, {-1, -0.9}, {3, 4}, {0, 0}};
-    for (const bool withPyramid : {true, false}) {
-        points.pyramid = withPyramid ? &pyramid : nullptr;
-        for (const double my : {1.0, -2.0}) {
-            points.yMultiplier = my;
-            for (const Range &x : xRanges) {
-                for (const Range &y : yRanges) {
-                    QCOMPARE(int(fpchart::countInView(points, x, y)), byHand(x, y, my));
-                }
-            }
         }
     }
 }

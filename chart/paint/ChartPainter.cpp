@@ -48,16 +48,11 @@ void paintWallFills(const PixelCells &cells, const ChartLayout &l, const Box &b,
 {
     if (style.back.fill.style() != Qt::NoBrush)
         cells.fill(l.back, style.back.fill);
-    if (b.dp > 0 && style.left.fill.style() != Qt::NoBrush) {
-        for (int i = 0; i < b.dp; ++i)
-            cells.fill(QRect(QPoint(b.xa + i, b.yt - i), QPoint(b.xa + i, b.ya - 1 - i)),
-                       style.left.fill);
-    }
-    if (b.dp > 0 && style.bottom.fill.style() != Qt::NoBrush) {
-        for (int j = 1; j <= b.dp; ++j)
-            cells.fill(QRect(QPoint(b.xa + j, b.ya - j), QPoint(b.xr + j - 1, b.ya - j)),
-                       style.bottom.fill);
-    }
+    if (b.dp > 0 && style.left.fill.style() != Qt::NoBrush)
+        cells.fillRising(QRect(QPoint(b.xa, b.yt), QPoint(b.xa, b.ya - 1)), b.dp, style.left.fill);
+    if (b.dp > 0 && style.bottom.fill.style() != Qt::NoBrush)
+        cells.fillRising(QRect(QPoint(b.xa + 1, b.ya - 1), QPoint(b.xr, b.ya - 1)), b.dp,
+                         style.bottom.fill);
 }
 
 // Grid: on the back wall, continued across the left and bottom walls. A grid
@@ -142,10 +137,10 @@ namespace ChartPainter {
 void paint(QPainter &p, const ChartLayout &l, const ChartStyle &style,
            const QList<SeriesLine> &series)
 {
-    const PixelCells cells(p);
+    PixelCells cells(p);
     cells.fill(l.rect, style.panel);
     paintBevel(cells, l.rect, style);
-    p.setClipRect(l.inner);
+    cells.clipTo(l.inner);
     p.setFont(style.font);
 
     p.setPen(style.panelText);

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The function-plots developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+#include <QRgb>
+#include <QtGlobal>
+
+class QPainter;
+
+namespace fpchart {
+
+/// The pixels of a raster painter's image that may be written straight into
+/// its buffer, giving what the painter itself would give for opaque solid
+/// colours: 32-bit pixels inside a rectangle that is surely within every
+/// clip. Empty where the painter must blend, draws on something else than
+/// such an image, or clips to more than one rectangle.
+struct DirectPixels
+{
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect safe; // device pixels
+
+    explicit operator bool() const { return bits != nullptr; }
+
+    /// Whether device pixels [left, right) x [top, bottom) lie in safe.
+    bool holds(int left, int top, int right, int bottom) const
+    {
+        return left >= safe.left() && top >= safe.top() && right - 1 <= safe.right()
+            && bottom - 1 <= safe.bottom();
+    }
+
+    /// Sets device pixels [left, right) x [top, bottom), which safe holds.
+    void fill(int left, int top, int right, int bottom, quint32 pixel) const
+    {
+        uchar *row = bits + qsizetype(top) * bytesPerLine + qsizetype(left) * 4;
+        const int width = right - left;
+        for (int y = top; y < bottom; ++y, row += bytesPerLine) {
+            // Scan lines of 32-bit images are aligned for their pixels.
+            auto *pixels = reinterpret_cast<quint32 *>(row);
+            for (int x = 0; x < width; ++x)
+                pixels[x] = pixel;
+        }
+    }
+};
+
+/// The pixel an opaque \a rgb becomes in any of the 32-bit formats
+/// directPixels() accepts.
+inline quint32 opaquePixel(QRgb rgb)
+{
+    return 0xff000000u | rgb;
+}
+
+/// What of \a painter's image may be written directly where the painter
+/// would draw an opaque solid colour. \a area, unless null, bounds what will
+/// be written, in device pixels, and only pixels strictly inside it count;
+/// \a clippedBefore says whether the painter has a clip of its own, which
+/// must then be one rectangle.
+DirectPixels directPixels(QPainter &painter, const QRectF &area, bool clippedBefore);
+
+} // namespace fpchart

@@ -45,6 +45,7 @@ void BackgroundCache::clear()
     m_format = QImage::Format_Invalid;
     m_pixels = QImage();
     m_kept = QRegion();
+    m_texts.clear();
 }
 
 bool BackgroundCache::sameKey(const ChartLayout &layout, const ChartStyle &style, bool withLegend,
@@ -96,7 +97,7 @@ void BackgroundCache::paint(QPainter &painter, const QPaintDevice *screen,
         m_offsetX = device.dx();
         m_offsetY = device.dy();
         m_kept = QRegion();
-        ChartPainter::paintBackground(painter, layout, style, withLegend);
+        ChartPainter::paintBackground(painter, layout, style, withLegend, &m_texts);
         return;
     }
     const QRegion wantedHere = wanted.translated(-rect.topLeft());
@@ -107,7 +108,7 @@ void BackgroundCache::paint(QPainter &painter, const QPaintDevice *screen,
         return;
     }
 
-    ChartPainter::paintBackground(painter, layout, style, withLegend);
+    ChartPainter::paintBackground(painter, layout, style, withLegend, &m_texts);
     // The buffer of the last background serves again where it fits.
     if (m_pixels.size() != rect.size() || m_pixels.format() != format) {
         m_kept = QRegion();

@@ -5,6 +5,7 @@
 
 #include "layout/ChartLayout.h"
 #include "paint/ChartPainter.h"
+#include "paint/TextCache.h"
 
 #include <QImage>
 #include <QRegion>
@@ -52,6 +53,7 @@ private:
     double m_scaleX = 0, m_scaleY = 0;
     double m_offsetX = 0, m_offsetY = 0; // where in the backing store
     bool m_lastFromCache = false;
+    TextCache m_texts; // the texts of backgrounds painted on screen
 };
 
 } // namespace fpchart

@@ -126,7 +126,7 @@ void paintLegendBox(QPainter &p, const PixelCells &cells, const ChartLayout &l,
     for (const ChartLayout::LegendRow &row : l.legendRows) {
         cells.fill(row.swatch, row.color);
         cells.outline(row.swatch, style.legendText);
-        p.drawText(row.textBox, Qt::AlignLeft | Qt::AlignVCenter, row.text);
+        cells.text(row.textBox, Qt::AlignLeft | Qt::AlignVCenter, row.text);
     }
 }
 
@@ -166,9 +166,10 @@ bool sameLabels(const ChartLayout::Axis &a, const ChartLayout::Axis &b)
 
 namespace ChartPainter {
 
-void paintBackground(QPainter &p, const ChartLayout &l, const ChartStyle &style, bool withLegend)
+void paintBackground(QPainter &p, const ChartLayout &l, const ChartStyle &style, bool withLegend,
+                     TextCache *texts)
 {
-    PixelCells cells(p);
+    PixelCells cells(p, texts);
     cells.fill(l.rect, style.panel);
     paintBevel(cells, l.rect, style);
     cells.clipTo(l.inner);
@@ -176,15 +177,15 @@ void paintBackground(QPainter &p, const ChartLayout &l, const ChartStyle &style,
 
     p.setPen(style.panelText);
     for (const ChartLayout::TitleLine &line : l.titleLines)
-        p.drawText(line.box, Qt::AlignHCenter | Qt::AlignVCenter, line.text);
+        cells.text(line.box, Qt::AlignHCenter | Qt::AlignVCenter, line.text);
 
     if (!l.plot.isNull()) {
         paintBox(cells, l, style);
         p.setPen(style.panelText);
         for (const ChartLayout::Label &label : l.y.labels)
-            p.drawText(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
+            cells.text(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
         for (const ChartLayout::Label &label : l.x.labels)
-            p.drawText(label.box, Qt::AlignCenter, label.text);
+            cells.text(label.box, Qt::AlignCenter, label.text);
         if (withLegend)
             paintLegendBox(p, cells, l, style);
     }

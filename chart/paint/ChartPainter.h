@@ -16,6 +16,8 @@ class QPainter;
 
 namespace fpchart {
 
+class TextCache;
+
 /// The colours and font a chart is painted with, each already chosen for
 /// the fill it is drawn on (see ChartColors).
 struct ChartStyle
@@ -66,10 +68,11 @@ void paint(QPainter &painter, const ChartLayout &layout, const ChartStyle &style
 
 /// Everything but the series: panel, bevel, title, walls, grid, axes and
 /// labels, and the legend when \a withLegend (which needs
-/// legendClearOfSeries(), as the legend lies over the series). Leaves the
-/// painter clipped to the panel's inside.
+/// legendClearOfSeries(), as the legend lies over the series). Texts go
+/// through \a texts where it is given. Leaves the painter clipped to the
+/// panel's inside.
 void paintBackground(QPainter &painter, const ChartLayout &layout, const ChartStyle &style,
-                     bool withLegend);
+                     bool withLegend, TextCache *texts = nullptr);
 
 /// The series over a painted background, clipped to the plot.
 void paintSeries(QPainter &painter, const ChartLayout &layout, const QList<SeriesLine> &series);

@@ -8,6 +8,10 @@
 #include <QRgb>
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class QPainter;
 
 namespace fpchart {
@@ -36,13 +40,24 @@ struct DirectPixels
     void fill(int left, int top, int right, int bottom, quint32 pixel) const
     {
         uchar *row = bits + qsizetype(top) * bytesPerLine + qsizetype(left) * 4;
-        const int width = right - left;
-        for (int y = top; y < bottom; ++y, row += bytesPerLine) {
-            // Scan lines of 32-bit images are aligned for their pixels.
-            auto *pixels = reinterpret_cast<quint32 *>(row);
-            for (int x = 0; x < width; ++x)
-                pixels[x] = pixel;
-        }
+        for (int y = top; y < bottom; ++y, row += bytesPerLine)
+            fillRow(row, right - left, pixel);
+    }
+
+    /// Sets \a count pixels from \a at on.
+    static void fillRow(uchar *at, int count, quint32 pixel)
+    {
+        // Scan lines of 32-bit images are aligned for their pixels.
+        auto *pixels = reinterpret_cast<quint32 *>(at);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four at a time, as the raster engine's own fills go.
+        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+        for (; x + 4 <= count; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + x), four);
+#endif
+        for (; x < count; ++x)
+            pixels[x] = pixel;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "paint/PixelCells.h"
 
 #include "paint/DirectPixels.h"
+#include "paint/TextCache.h"
 
 #include <QLineF>
 #include <QPaintEngine>
@@ -20,8 +21,6 @@
 namespace fpchart {
 
 namespace {
-
-constexpr int kNarrow = 8; // cells
 
 /// std::round, without its call for the moderate values device coordinates
 /// take: a line of dots rounds four of them a dot.
@@ -41,8 +40,8 @@ inline double roundHalfAway(double v)
 // integers.
 PixelCells::Edges::Edges(double scale, double offset)
     : m_scale(scale), m_offset(offset),
-      m_whole(scale == std::trunc(scale) && offset == std::trunc(offset) && std::abs(scale) < 0x1p20
-              && std::abs(offset) < 0x1p28),
+      m_whole(scale >= 1 && scale == std::trunc(scale) && offset == std::trunc(offset)
+              && std::abs(scale) < 0x1p20 && std::abs(offset) < 0x1p28),
       m_wholeScale(m_whole ? static_cast<int>(scale) : 0),
       m_wholeOffset(m_whole ? static_cast<int>(offset) : 0)
 {
@@ -59,11 +58,12 @@ std::pair<int, int> PixelCells::Edges::span(int cell, int count) const
     return {static_cast<int>(roundHalfAway(first)), static_cast<int>(roundHalfAway(last))};
 }
 
-PixelCells::PixelCells(QPainter &painter)
+PixelCells::PixelCells(QPainter &painter, TextCache *texts)
     : m_painter(painter), m_device(painter.deviceTransform()),
       m_snap(m_device.type() <= QTransform::TxScale),
       m_vector(painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster),
-      m_columns(m_device.m11(), m_device.dx()), m_rows(m_device.m22(), m_device.dy())
+      m_columns(m_device.m11(), m_device.dx()), m_rows(m_device.m22(), m_device.dy()),
+      m_texts(texts)
 {
     if (m_snap)
         m_logical = m_device.inverted(&m_snap);
@@ -94,10 +94,7 @@ void PixelCells::fill(const QRect &cells, const QBrush &brush) const
         m_painter.fillRect(cells, brush);
         return;
     }
-    // Narrow runs directly; wide ones are filled by the painter's own
-    // vectorised spans, where the call costs nothing beside the pixels.
-    if (m_direct && cells.width() <= kNarrow && brush.style() == Qt::SolidPattern
-        && brush.color().alpha() == 255) {
+    if (m_direct && brush.style() == Qt::SolidPattern && brush.color().alpha() == 255) {
         const auto [left, right] = m_columns.span(cells.left(), cells.width());
         const auto [top, bottom] = m_rows.span(cells.top(), cells.height());
         if (m_direct.holds(left, top, right, bottom)) {
@@ -115,6 +112,18 @@ void PixelCells::fillRising(const QRect &first, int count, const QBrush &brush) 
 {
     if (count <= 0 || first.isEmpty())
         return;
+    if (!m_vector && first.width() == 1 && m_columns.whole() && m_rows.whole()) {
+        // A wall of columns filled row by row: the same cells, in the order
+        // the image holds them. (With whole pixels a cell the edges come
+        // out the same either way.)
+        const int top = first.top() - (count - 1);
+        for (int y = top; y <= first.bottom(); ++y) {
+            const int from = std::max(0, first.top() - y);
+            const int to = std::min(count - 1, first.bottom() - y);
+            fill(QRect(QPoint(first.left() + from, y), QPoint(first.left() + to, y)), brush);
+        }
+        return;
+    }
     if (!m_vector) {
         for (int k = 0; k < count; ++k)
             fill(first.translated(k, -k), brush);
@@ -170,6 +179,31 @@ void PixelCells::cells(QPoint from, int sx, int sy, int count, int stride,
         return;
     }
     const quint32 pixel = opaquePixel(color.rgb());
+    const QPoint last = from + QPoint(sx, sy) * ((count - 1) * stride);
+    if (m_columns.whole() && m_rows.whole()) {
+        // Whole device pixels a cell, all of them inside: one step through
+        // the image from cell to cell.
+        const QRect all = QRect(from, last).normalized();
+        const auto [left, right] = m_columns.span(all.left(), all.width());
+        const auto [top, bottom] = m_rows.span(all.top(), all.height());
+        if (m_direct.holds(left, top, right, bottom)) {
+            const int width = m_columns.wholeScale();
+            const int height = m_rows.wholeScale();
+            const qsizetype bpl = m_direct.bytesPerLine;
+            uchar *at = m_direct.bits + qsizetype(m_rows.span(from.y(), 1).first) * bpl
+                + qsizetype(m_columns.span(from.x(), 1).first) * 4;
+            const qsizetype step = qsizetype(stride) * (sx * width * 4 + sy * height * bpl);
+            for (int k = 0; k < count; ++k, at += step) {
+                uchar *row = at;
+                for (int y = 0; y < height; ++y, row += bpl) {
+                    auto *pixels = reinterpret_cast<quint32 *>(row);
+                    for (int x = 0; x < width; ++x)
+                        pixels[x] = pixel;
+                }
+            }
+            return;
+        }
+    }
     // Along an axis one of the two stays the same for every cell.
     auto [top, bottom] = m_rows.span(from.y(), 1);
     auto [left, right] = m_columns.span(from.x(), 1);
@@ -217,6 +251,14 @@ void PixelCells::outline(const QRect &rect, const QColor &color) const
     line(rect.topRight(), rect.bottomRight(), color);
     line(rect.bottomLeft(), rect.bottomRight(), color);
     line(rect.topLeft(), rect.bottomLeft(), color);
+}
+
+void PixelCells::text(const QRect &box, int flags, const QString &text) const
+{
+    if (m_texts && m_direct)
+        m_texts->draw(m_painter, m_direct, m_device, box, flags, text);
+    else
+        m_painter.drawText(box, flags, text);
 }
 
 } // namespace fpchart

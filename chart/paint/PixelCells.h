@@ -14,8 +14,11 @@
 #include <utility>
 
 class QPainter;
+class QString;
 
 namespace fpchart {
+
+class TextCache;
 
 /// Draws in logical pixel cells: each cell becomes the device pixels its
 /// edges round to, so neighbouring cells tile without gaps or overlaps and a
@@ -29,8 +32,8 @@ class PixelCells
 {
 public:
     /// Draws with \a painter in the state it is in; change its clip only
-    /// through clipTo().
-    explicit PixelCells(QPainter &painter);
+    /// through clipTo(). Texts go through \a texts where it is given.
+    explicit PixelCells(QPainter &painter, TextCache *texts = nullptr);
 
     /// Clips the painter to \a rect, as QPainter::setClipRect() does.
     void clipTo(const QRect &rect);
@@ -52,6 +55,10 @@ public:
     /// The one-pixel outline just inside \a rect.
     void outline(const QRect &rect, const QColor &color) const;
 
+    /// \a text in \a box, as QPainter::drawText() draws it with the
+    /// painter's pen and font.
+    void text(const QRect &box, int flags, const QString &text) const;
+
 private:
     /// What of the painter's image may be written directly, now.
     void findDirectPixels();
@@ -69,6 +76,10 @@ private:
         Edges(double scale, double offset);
         /// [first, last) of \a count cells from \a cell on.
         std::pair<int, int> span(int cell, int count) const;
+        /// Whether every cell covers the same whole number of pixels,
+        /// wholeScale(), at whole offsets.
+        bool whole() const { return m_whole; }
+        int wholeScale() const { return m_wholeScale; }
 
     private:
         double m_scale;
@@ -86,6 +97,7 @@ private:
     Edges m_columns;
     Edges m_rows;
     DirectPixels m_direct; // empty where the painter must do the drawing
+    TextCache *m_texts;
 };
 
 } // namespace fpchart

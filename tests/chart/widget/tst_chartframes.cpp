@@ -177,6 +177,11 @@ void TestChartFrames::framesShowWhatPaintingShows()
     QVERIFY(frame("zooming out"));
     chart->update();
     QVERIFY(frame("a repaint after zooming"));
+    // The same labels whole pixels away, and back where they were.
+    for (const QPointF by : {QPointF(37, 0), QPointF(0, 23), QPointF(-37, -23)}) {
+        chart->interaction()->panBy(by);
+        QVERIFY(frame("panning"));
+    }
     // Points that leave the axes as they are, and then ones that do not.
     series->addXY(40.0, 0.5);
     QVERIFY(frame("adding a point within the axes"));

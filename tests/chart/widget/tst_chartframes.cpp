@@ -11,6 +11,7 @@
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
+#include <fpchart/TChartWall.h>
 #include <fpchart/TFastLineSeries.h>
 
 #include <QBackingStore>
@@ -31,8 +32,10 @@ namespace {
 /// What the window's backing store holds, the pixels the screen shows.
 QImage onScreen(QWidget &window)
 {
+    // A copy of its own: at a pixel ratio other than 1 the image wraps the
+    // platform's buffer, which the next frames paint into.
     const auto *image = static_cast<const QImage *>(window.backingStore()->paintDevice());
-    return image->convertToFormat(QImage::Format_RGB32);
+    return image->copy().convertToFormat(QImage::Format_RGB32);
 }
 
 /// The window painted afresh into an image like \a screen: the parent's
@@ -84,6 +87,83 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+/// One change to what a chart's background shows.
+struct Change
+{
+    const char *name;
+    void (*apply)(TChart &chart, TFastLineSeries &series);
+};
+
+const Change kChanges[] = {
+    {"top margin", [](TChart &c, TFastLineSeries &) { c.setMarginTop(12); }},
+    {"title text",
+     [](TChart &c, TFastLineSeries &) {
+         c.setTitleText({QStringLiteral("Другой"), QStringLiteral("заголовок")});
+     }},
+    {"title hidden", [](TChart &c, TFastLineSeries &) { c.setTitleVisible(false); }},
+    {"legend hidden", [](TChart &c, TFastLineSeries &) { c.setLegendVisible(false); }},
+    {"legend text", [](TChart &, TFastLineSeries &s) { s.setTitle(QStringLiteral("sun")); }},
+    {"legend text, same width",
+     [](TChart &, TFastLineSeries &s) { s.setTitle(QStringLiteral("nis")); }},
+    {"series colour", [](TChart &, TFastLineSeries &s) { s.setSeriesColor(Qt::blue); }},
+    {"a second series",
+     [](TChart &c, TFastLineSeries &) {
+         auto *other = new TFastLineSeries(&c);
+         other->setTitle(QStringLiteral("two"));
+         other->setSeriesColor(Qt::darkGreen);
+         other->setParentChart(&c);
+         other->addXY(1.0, 0.25);
+         other->addXY(2.0, -0.25);
+     }},
+    {"3-D depth", [](TChart &c, TFastLineSeries &) { c.setChart3DPercent(30); }},
+    {"flat box", [](TChart &c, TFastLineSeries &) { c.setView3D(false); }},
+    {"no bevel", [](TChart &c, TFastLineSeries &) { c.setBevelOuter(TChart::None); }},
+    {"lowered bevel", [](TChart &c, TFastLineSeries &) { c.setBevelOuter(TChart::Lowered); }},
+    {"panel colour", [](TChart &c, TFastLineSeries &) { c.setColor(QColor(250, 240, 200)); }},
+    {"back wall colour",
+     [](TChart &c, TFastLineSeries &) { c.setBackWallBrushColor(QColor(200, 230, 255)); }},
+    {"back wall clear", [](TChart &c, TFastLineSeries &) { c.setBackWallBrushStyle(Qt::NoBrush); }},
+    {"left wall colour",
+     [](TChart &c, TFastLineSeries &) { c.setLeftWallColor(QColor(255, 200, 120)); }},
+    {"left wall outline hidden",
+     [](TChart &c, TFastLineSeries &) { c.setLeftWallPenVisible(false); }},
+    {"bottom wall outline colour",
+     [](TChart &c, TFastLineSeries &) { c.bottomWall()->setPenColor(Qt::blue); }},
+    {"left axis range", [](TChart &c, TFastLineSeries &) { c.leftAxis()->setRange(-3, 2); }},
+    {"bottom labels' separation",
+     [](TChart &c, TFastLineSeries &) { c.setBottomAxisLabelsSeparation(250); }},
+    {"palette",
+     [](TChart &c, TFastLineSeries &) {
+         QPalette dark(QColor(40, 40, 48));
+         dark.setColor(QPalette::ButtonText, Qt::white);
+         c.setPalette(dark);
+     }},
+    {"palette's text only",
+     [](TChart &c, TFastLineSeries &) {
+         QPalette palette = c.palette();
+         palette.setColor(QPalette::ButtonText, QColor(0, 0, 160));
+         palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
+         palette.setColor(QPalette::Text, QColor(0, 0, 160));
+         c.setPalette(palette);
+     }},
+    {"font",
+     [](TChart &c, TFastLineSeries &) {
+         QFont font = c.font();
+         font.setPixelSize(15);
+         c.setFont(font);
+     }},
+    {"bold font",
+     [](TChart &c, TFastLineSeries &) {
+         QFont font = c.font();
+         font.setBold(true);
+         c.setFont(font);
+     }},
+    {"size", [](TChart &c, TFastLineSeries &) { c.resize(400, 300); }},
+    {"place", [](TChart &c, TFastLineSeries &) { c.move(40, 31); }},
+    {"place, a device pixel away",
+     [](TChart &c, TFastLineSeries &) { c.move(c.pos() + QPoint(1, 0)); }},
+};
+
 } // namespace
 
 class TestChartFrames : public QObject
@@ -94,6 +174,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void framesShowWhatPaintingShows();
+    void keptBackgroundFollowsChange_data();
+    void keptBackgroundFollowsChange();
     void svgGridIsDashedLines();
 
 private:
@@ -116,6 +198,7 @@ void TestChartFrames::init()
     chart = new TChart(window.get());
     chart->setGeometry(13, 7, 481, 341);
     chart->setPalette(QPalette());
+    chart->setTitleText({QStringLiteral("График")});
     series = new TFastLineSeries(chart);
     series->setTitle(QStringLiteral("sin"));
     series->setSeriesColor(Qt::red);
@@ -221,6 +304,38 @@ void TestChartFrames::framesShowWhatPaintingShows()
     // A part of the chart alone.
     chart->update(QRect(50, 40, 120, 90));
     QVERIFY(frame("repainting a part"));
+}
+
+void TestChartFrames::keptBackgroundFollowsChange_data()
+{
+    QTest::addColumn<int>("change");
+    for (int i = 0; i < int(std::size(kChanges)); ++i)
+        QTest::newRow(kChanges[i].name) << i;
+}
+
+// A background shown often enough to be kept, then one change: the frames
+// after it, the first and those that put the new background back, show what
+// painting the chart afresh shows, and so not the old background.
+void TestChartFrames::keptBackgroundFollowsChange()
+{
+    QFETCH(int, change);
+    for (int i = 0; i < 3; ++i) {
+        chart->update();
+        settle();
+    }
+    const QImage before = onScreen(*window);
+    QCOMPARE(firstDifference(before, painted(*window, *chart, before)), QString());
+
+    kChanges[change].apply(*chart, *series);
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        const QImage screen = onScreen(*window);
+        QVERIFY2(screen != before, "the change shows on screen");
+        const QString difference = firstDifference(screen, painted(*window, *chart, screen));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("frame %1: %2").arg(i + 1).arg(difference)));
+        chart->update();
+    }
 }
 
 void TestChartFrames::svgGridIsDashedLines()

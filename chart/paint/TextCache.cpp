@@ -111,6 +111,15 @@ void TextCache::draw(QPainter &painter, const DirectPixels &direct, const QTrans
         text, flags, box.size(), pen.color().rgba(), at.left() - origin.x(), at.top() - origin.y()};
     const auto it = m_texts.constFind(key);
     if (it == m_texts.cend()) {
+        if (m_texts.size() >= kMaxTexts)
+            m_texts.clear();
+        Kept seen;
+        seen.seenOnce = true;
+        m_texts.insert(key, seen);
+        painter.drawText(box, flags, text);
+        return;
+    }
+    if (it->seenOnce) {
         drawAndKeep(painter, direct, device, box, flags, text, key, origin);
         return;
     }
@@ -128,8 +137,6 @@ void TextCache::drawAndKeep(QPainter &painter, const DirectPixels &direct, const
                             const QRect &box, int flags, const QString &text, const Key &key,
                             QPoint origin)
 {
-    if (m_texts.size() >= kMaxTexts)
-        m_texts.clear();
     // Where the ink can go: the text's bounding box from the font, placed in
     // the box as the flags place its line, a pixel wider all round for
     // hinting and antialiasing.

@@ -20,7 +20,8 @@ namespace fpchart {
 /// that comes again in the same font and colours, on the same ground, at the
 /// same fraction of a device pixel, is put back from its pixels instead of
 /// being shaped and drawn anew. Labels come and go as the view moves, and
-/// most of them have been seen before.
+/// most of them have been seen before. A text is kept the second time it is
+/// drawn, so that a chart's first frame, where all are new, costs no more.
 ///
 /// A text is kept only where its pixels can be known in full: its ink, found
 /// from the font's metrics with a margin, lies on one plain colour inside the
@@ -60,6 +61,7 @@ private:
         QRect area; // device pixels, from the box's first device pixel
         quint32 ground = 0;
         QImage pixels; // of area, as drawn; null where the text cannot be kept
+        bool seenOnce = false; // drawn once, not tried yet
     };
 
     /// Forgets everything when the painter's font, hints or scale differ

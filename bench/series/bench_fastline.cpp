@@ -625,13 +625,14 @@ public:
             if (v != c.end() && a != c.end())
                 std::printf("%9lld %14.0f %14.0f\n", n, v->second, a->second);
         }
+        const double tinyStep = ms(2, "WheelStep");
         std::printf("\nWhole-widget wheel step at %dx%d, ms from posting it to the end of the "
-                    "paint\n%9s %14s %14s\n",
+                    "paint, and ratio to the chart's at 2 points\n%9s %14s %14s\n",
                     kWidth, kHeight, "N", "chart", "QCustomPlot");
         for (const auto &[n, t] : m_ms) {
             if (t.count("WheelStep") || t.count("WheelStepQCustomPlot"))
-                std::printf("%9lld %14s %14s\n", n, cell(t, "WheelStep", 1).c_str(),
-                            cell(t, "WheelStepQCustomPlot", 1).c_str());
+                std::printf("%9lld %14s %14s\n", n, cell(t, "WheelStep", tinyStep).c_str(),
+                            cell(t, "WheelStepQCustomPlot", tinyStep).c_str());
         }
         summary(fillMs);
         std::fflush(stdout);

@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace fpchart {
 
 std::pair<double, double> minMax(const double *values, std::size_t n)
@@ -17,7 +13,7 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
     std::size_t i = 0;
     double lo = values[0];
     double hi = values[0];
-#if defined(__SSE2__)
+#if defined(FPCHART_MINMAX_SSE2)
     // Four streams, a quarter of the range each, two values a step: more
     // reads in flight than one stream gets, so the loop runs at memory speed.
     if (n >= 32) {

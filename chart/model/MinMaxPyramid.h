@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
+// SSE2 as GCC and Clang announce it, and as MSVC has it on x86-64 (always)
+// and on 32-bit x86 when asked to; elsewhere the plain loops do it.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FPCHART_MINMAX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -153,7 +156,7 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
         // frame runs this for every column.
         double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
         std::size_t k = from;
-#if defined(__SSE2__)
+#if defined(FPCHART_MINMAX_SSE2)
         // Four blocks a step, two to a register, where there are enough.
         if (k + 4 <= to) {
             __m128d l0 = _mm_set1_pd(acc.first), l1 = l0;

@@ -8,7 +8,10 @@
 #include <QRgb>
 #include <QtGlobal>
 
-#if defined(__SSE2__)
+// SSE2 where the compiler has it (see MinMaxPyramid.h); elsewhere one
+// pixel at a time.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FPCHART_FILL_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -50,7 +53,7 @@ struct DirectPixels
         // Scan lines of 32-bit images are aligned for their pixels.
         auto *pixels = reinterpret_cast<quint32 *>(at);
         int x = 0;
-#if defined(__SSE2__)
+#if defined(FPCHART_FILL_SSE2)
         // Four at a time, as the raster engine's own fills go.
         const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
         for (; x + 4 <= count; x += 4)

@@ -76,7 +76,7 @@ private:
 
 } // namespace
 
-struct TChart::Private final : ChartContext
+struct FPCHART_NO_EXPORT TChart::Private final : ChartContext
 {
     explicit Private(TChart &owner) : q(owner) { }
 

@@ -13,7 +13,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 
-struct TFastLineSeries::Private
+struct FPCHART_NO_EXPORT TFastLineSeries::Private
 {
     // The chart the series is attached to, set by the chart when it attaches
     // the series; known here only as a QObject, which says whether it lives.

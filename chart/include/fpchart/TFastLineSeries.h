@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <fpchart/PlotView.h>
 #include <fpchart/Range.h>
 
@@ -32,7 +34,7 @@ struct SeriesAccess;
 /// points arrive in one turn of the event loop, or in one bulk addXY(), it
 /// is emitted once, from the event loop. Changes of appearance emit it at
 /// once.
-class TFastLineSeries : public QObject
+class FPCHART_EXPORT TFastLineSeries : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)

@@ -14,9 +14,10 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
             qt6-svg-dev qt6-l10n-tools qt6-translations-l10n)
-# The packages: dpkg-shlibdeps and file for CPack, and Qt's Designer
-# development files for the Designer plugin's package.
-package_pkgs=(dpkg-dev file qt6-tools-dev)
+# The packages: dpkg-shlibdeps and file for CPack, Qt's Designer
+# development files for the Designer plugin's package, and Doxygen and Qt's
+# qhelpgenerator for the chart library's reference documentation.
+package_pkgs=(dpkg-dev file qt6-tools-dev doxygen qt6-documentation-tools)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.

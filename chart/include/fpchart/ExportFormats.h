@@ -14,6 +14,7 @@
 /// the text of a number, and the writing of a file.
 namespace fpchart::ChartExport {
 
+/// A picture's file format: a bitmap, or a vector drawing.
 enum class ImageFormat { Png, Svg, Pdf };
 
 /// The format a file name's suffix asks for.

@@ -653,12 +653,21 @@ class XSession:
             shown = re.search(r"Map State:\s+(\S+)", info)
             parts.append(f"window {wid} {m.group(1) if m else '?'} "
                          f"{shown.group(1) if shown else '?'}")
+            if shown and shown.group(1) == "IsUnMapped":
+                tree = self.run(["xwininfo", "-id", wid, "-tree"], check=False)
+                parent = re.search(r"Parent window id: (\S+)", tree)
+                props = self.run(["xprop", "-id", wid, "WM_STATE", "_NET_WM_STATE",
+                                  "WM_HINTS", "_NET_WM_WINDOW_TYPE"], check=False)
+                parts.append(f"parent {parent.group(1) if parent else '?'}, "
+                             + "; ".join(line.strip() for line in props.splitlines()))
         if len(parts) == 1:
             parts.append("no windows")
         if self.openbox and self.openbox.poll() is not None:
             parts.append(f"openbox exited with {self.openbox.returncode}")
         if state != "gone":
             parts.append(self.where_stuck(pid))
+        if self.openbox and self.openbox.poll() is None:
+            parts.append("openbox: " + self.where_stuck(self.openbox.pid))
         return ", ".join(parts)
 
     def where_stuck(self, pid):

@@ -4,6 +4,7 @@
 #include "view/HitTest.h"
 
 #include "layout/AxisTicks.h"
+#include "layout/ChartLayout.h"
 #include "view/ViewRange.h"
 
 #include <algorithm>
@@ -29,6 +30,32 @@ PixelMap PixelMap::y(const PlotView &view)
 QRectF shownArea(const QRect &plot)
 {
     return QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
+Place placeAt(const ChartLayout &l, QPoint pos)
+{
+    if (l.plot.isNull())
+        return Place::None;
+    if (l.plot.contains(pos) || l.back.contains(pos))
+        return Place::Grid;
+    const auto onLabel = [pos](const ChartLayout::Axis &axis) {
+        return std::any_of(
+            axis.labels.begin(), axis.labels.end(),
+            [pos](const ChartLayout::Label &label) { return label.box.contains(pos); });
+    };
+    if (pos.y() > l.plot.bottom() && pos.y() <= l.inner.bottom()
+        && ((pos.x() >= l.plot.left() && pos.x() <= l.plot.right()) || onLabel(l.x)))
+        return Place::BottomAxis;
+    if (pos.x() < l.plot.left() && pos.x() >= l.inner.left()
+        && ((pos.y() >= l.plot.top() && pos.y() <= l.plot.bottom()) || onLabel(l.y)))
+        return Place::LeftAxis;
+    return Place::None;
+}
+
+QPoint intoPlot(const QRect &plot, QPoint pos)
+{
+    return {std::clamp(pos.x(), plot.left(), plot.right()),
+            std::clamp(pos.y(), plot.top(), plot.bottom())};
 }
 
 std::optional<NearPoint> nearestPoint(const Points &points, bool sortedX, const HitQuery &q)

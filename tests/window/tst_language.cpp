@@ -203,7 +203,8 @@ void TestLanguage::programTextsAreRussian()
     menu->close();
     QCOMPARE(
         captions,
-        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Копировать изображение"),
+        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Шаг назад"),
+                      QStringLiteral("Шаг вперёд"), QStringLiteral("Копировать изображение"),
                       QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать данные"),
                       QStringLiteral("Сохранить данные…"), QStringLiteral("Печать…")}));
 

@@ -52,6 +52,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace fpchart;
@@ -274,6 +275,51 @@ void BM_LoadSeries(benchmark::State &state)
         state.counters["resident_B_per_point"] = (after.resident - before.resident) / n;
         state.counters["mapped_B_per_point"] = (after.mapped - before.mapped) / n;
     }
+}
+
+/// The points of \a d in the order given by \a order, as pairs.
+std::vector<std::pair<double, double>> arrivals(const Data &d, bool descending)
+{
+    const std::size_t n = d.x.size();
+    std::vector<std::pair<double, double>> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = {d.x[i], d.y[i]};
+    if (descending) {
+        std::reverse(out.begin(), out.end());
+    } else {
+        // A fixed shuffle, the same on every run.
+        std::uint64_t state = 0x2545f4914f6cdd1du;
+        for (std::size_t i = n; i > 1; --i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            std::swap(out[i - 1], out[(state >> 33) % i]);
+        }
+    }
+    return out;
+}
+
+// The same points one at a time in descending X, and in a random order, into
+// a series that keeps them in ascending X: each arrives before, or among, the
+// points already there.
+void loadInOrder(benchmark::State &state, bool descending)
+{
+    const auto points = arrivals(data(count(state)), descending);
+    for (auto _ : state) {
+        TFastLineSeries series;
+        for (const auto &[x, y] : points)
+            series.addXY(x, y);
+        // A read: whatever the series put off must be done by now.
+        benchmark::DoNotOptimize(series.xValue(0));
+    }
+}
+
+void BM_LoadSeriesDescending(benchmark::State &state)
+{
+    loadInOrder(state, true);
+}
+
+void BM_LoadSeriesRandom(benchmark::State &state)
+{
+    loadInOrder(state, false);
 }
 
 void BM_LoadSeriesBulk(benchmark::State &state)
@@ -519,6 +565,16 @@ public:
                 cell(t, "LoadShownForm", ref).c_str(), cell(t, "LoadShownFormBulk", ref).c_str(),
                 res == c.end() ? 0.0 : res->second);
         }
+        std::printf("\nOne point at a time by order of arrival, ms and ratio to ascending\n");
+        std::printf("%9s %14s %14s %14s\n", "N", "ascending", "descending", "random");
+        for (const auto &[n, t] : m_ms) {
+            const double ref = t.count("LoadSeries") ? t.at("LoadSeries") : 0;
+            if (n == 0 || !(t.count("LoadSeriesDescending") || t.count("LoadSeriesRandom")))
+                continue;
+            std::printf("%9lld %14s %14s %14s\n", n, cell(t, "LoadSeries", ref).c_str(),
+                        cell(t, "LoadSeriesDescending", ref).c_str(),
+                        cell(t, "LoadSeriesRandom", ref).c_str());
+        }
         std::printf("\nMinor page faults per load\n%9s %14s %14s\n", "N", "vectors",
                     "DoubleArrays");
         for (const auto &[n, c] : m_counters) {
@@ -656,6 +712,8 @@ int main(int argc, char **argv)
     each("BM_LoadArrays", BM_LoadArrays, all);
     each("BM_LoadVectorsBulk", BM_LoadVectorsBulk, all);
     each("BM_LoadSeries", BM_LoadSeries, all);
+    each("BM_LoadSeriesDescending", BM_LoadSeriesDescending, all);
+    each("BM_LoadSeriesRandom", BM_LoadSeriesRandom, 10000000);
     each("BM_LoadSeriesBulk", BM_LoadSeriesBulk, all);
     each("BM_LoadSeriesInChart", BM_LoadSeriesInChart, all);
     each("BM_LoadShownForm", BM_LoadShownForm, 10000000);

@@ -14,6 +14,7 @@
 #include "layout/ChartLayout.h"
 #include "paint/ChartPainter.h"
 #include "paint/OverlayPainter.h"
+#include "paint/ProgressPainter.h"
 #include "widget/ChartAccessible.h"
 #include "widget/ChartContext.h"
 #include "widget/SeriesName.h"
@@ -68,6 +69,8 @@ struct TChart::Private final : ChartContext
     ChartLayoutInput layoutInput() const;
     ChartStyle style() const;
     QList<SeriesLine> lines() const;
+    /// What the chart shows of its series' sample files.
+    FileStatus fileStatus() const;
 
     // ChartContext
     QWidget &widget() const override { return q; }
@@ -554,12 +557,41 @@ void TFastLineSeries::setParentChart(TChart *chart)
         chart->attachSeries(this);
 }
 
+FileStatus TChart::Private::fileStatus() const
+{
+    FileStatus status;
+    for (const QPointer<TFastLineSeries> &s : attached) {
+        if (!s)
+            continue;
+        const auto &series = SeriesAccess::of(*s);
+        if (series.fileLoading())
+            status.progress = std::min(status.progress.value_or(1.0), series.fileProgress());
+        if (!series.points.file())
+            continue;
+        if (!series.error.isEmpty())
+            status.messages.append(series.error);
+    }
+    const QPalette &pal = q.palette();
+    status.bar = pal.color(QPalette::Highlight);
+    status.text = ChartColors::readableOn(pal.color(QPalette::Text), parts.backWall->color());
+    status.font = q.font();
+    return status;
+}
+
 void TChart::paintEvent(QPaintEvent *)
 {
     // Nothing may unwind into Qt's event dispatch.
     try {
+        // A sample file is checked, and what its summary finished taken in,
+        // before each frame.
+        for (const QPointer<TFastLineSeries> &s : d->attached) {
+            if (s)
+                SeriesAccess::of(*s).refreshFile(*s);
+        }
         QPainter painter(this);
-        ChartPainter::paint(painter, d->layout(), d->style(), d->lines());
+        const ChartLayout &layout = d->layout();
+        ChartPainter::paint(painter, layout, d->style(), d->lines());
+        paintFileStatus(painter, layout.plot, d->fileStatus());
         if (!d->pictureOnly)
             paintOverlay(painter, d->interaction->overlay());
     } catch (const std::exception &e) {

@@ -209,16 +209,23 @@ void DoubleArray::dropFront(std::size_t n)
     if (m_ring != 0) {
         m_origin += n;
         if (m_mirrored && m_data >= m_alloc + m_ring) {
+            // Once a ring's length: everything is poisoned again.
             unpoisonAll();
             m_data -= m_ring;
-        } else if (!m_mirrored) {
-            m_capacity = std::min(m_ring, m_allocCount - std::size_t(m_data - m_alloc));
+            poisonSpare();
+            return;
         }
+        if (!m_mirrored)
+            m_capacity = std::min(m_ring, m_allocCount - std::size_t(m_data - m_alloc));
     } else {
         m_front += n;
         m_capacity -= n;
     }
-    poisonSpare();
+    // Only the values dropped: poisoning all the spare room each time would
+    // make a sanitizer build's ring cost its length per point.
+#if defined(DOUBLE_ARRAY_ASAN)
+    ASAN_POISON_MEMORY_REGION(m_data - n, n * sizeof(double));
+#endif
 }
 
 void DoubleArray::slide(std::ptrdiff_t by)

@@ -12,6 +12,7 @@
 #include "window/Unit1.h"
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
+#include <fpchart/TFastLineSeries.h>
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
@@ -178,6 +179,22 @@ void TestLanguage::programTextsAreRussian()
         message = currentExceptionMessage();
     }
     QCOMPARE(message, QStringLiteral("Произошла неизвестная ошибка."));
+
+    // Why a sample file cannot be shown.
+    TFastLineSeries series;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+    QVERIFY(!series.openSampleFile(QStringLiteral("x.raw"), TFastLineSeries::SampleFormat::Float64,
+                                   0, 0));
+    QCOMPARE(series.errorString(), QStringLiteral("Шаг по X должен быть конечным и больше 0"));
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("odd.raw"));
+    QFile file(odd);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("12345") == 5);
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+    QVERIFY(!series.openSampleFile(odd, TFastLineSeries::SampleFormat::Float32));
+    QCOMPARE(series.errorString(),
+             QStringLiteral("Размер «%1» не кратен размеру отсчёта").arg(odd));
 
     // The menu bar and the stored layout stay as they are.
     QStringList bar;

@@ -137,6 +137,20 @@ public:
 
     /// Drops the first \a n values; requires n <= size().
     void dropFront(std::size_t n);
+    /// Drops the first value, as a streaming ring does with every new one:
+    /// the common case inline. Requires size() > 0.
+    void dropFirst()
+    {
+#if !defined(DOUBLE_ARRAY_ASAN)
+        if (m_mirrored && m_data + 1 < m_alloc + m_ring) {
+            ++m_data;
+            --m_size;
+            ++m_origin;
+            return;
+        }
+#endif
+        dropFront(1);
+    }
 
     /// Empties the array and gives its memory back; a ring becomes a
     /// growable array again.

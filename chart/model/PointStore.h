@@ -292,6 +292,22 @@ private:
     std::size_t pendingRank(double x) const;
     /// Drops the first \a n points.
     void dropFront(std::size_t n);
+    /// Drops the first point; inline where no point has data of its own.
+    void dropFirst()
+    {
+        if (!(m_breaks.empty() && m_colors.empty() && m_labels.empty())) {
+            dropFront(1);
+            return;
+        }
+        m_y.dropFirst();
+        if (!m_even)
+            m_x.dropFirst();
+        m_pyramid.setOrigin(m_y.origin());
+        ++m_base;
+        ++m_evenX.first;
+        m_extentsStale = true;
+        m_extentsCache.reset();
+    }
     void appendEven(double y, const QString &label, const QColor &color);
     void materializeX();
     /// Widens the extents by one point; \a first when it is the only one.
@@ -356,7 +372,7 @@ inline bool PointStore::appendFast(double x, double y)
           && std::abs(y) <= big && n < kMaxSize))
         return false;
     if (n == m_max)
-        dropFront(1);
+        dropFirst();
     widenY(y);
     m_maxX = x;
     m_x.appendUnchecked(x);
@@ -394,7 +410,7 @@ inline bool PointStore::appendFastY(double y)
           && std::abs(y) <= big && n < kMaxSize && std::abs(nextEvenX()) <= big))
         return false;
     if (n == m_max)
-        dropFront(1);
+        dropFirst();
     widenY(y);
     m_maxX = nextEvenX();
     m_y.appendUnchecked(y);

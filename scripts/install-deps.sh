@@ -14,7 +14,9 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
             qt6-svg-dev qt6-l10n-tools qt6-translations-l10n)
-package_pkgs=(dpkg-dev file)
+# The packages: dpkg-shlibdeps and file for CPack, and Qt's Designer
+# development files for the Designer plugin's package.
+package_pkgs=(dpkg-dev file qt6-tools-dev)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.
@@ -28,9 +30,14 @@ test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
 # The licence checks: reuse (which asks git for the tree's files) and
 # Debian's reader of copyright files.
 test_pkgs+=(reuse git python3-debian)
+# The check of the chart library's ABI against the one recorded, and make
+# for the examples' Makefiles, built against the installed library.
+test_pkgs+=(abigail-tools make)
 # A private session bus for each real-window test, the accessibility bus it
 # activates, and dbus-launch for the start without any bus.
 test_pkgs+=(dbus-daemon at-spi2-core dbus-x11)
+# The chart's mapping built with clang and libc++ as well.
+test_pkgs+=(libc++-dev libc++abi-dev)
 # Where long double is not the x87 format the sample sets need Boost's
 # header-only multiprecision floats.
 case "$(dpkg --print-architecture)" in

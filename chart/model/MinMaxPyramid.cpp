@@ -9,7 +9,10 @@
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
+// SSE2 as GCC and Clang announce it, and as MSVC has it on x86-64 (always)
+// and on 32-bit x86 when asked to; elsewhere the plain loop below does it.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FPCHART_MINMAX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -31,7 +34,7 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
     std::size_t i = 0;
     double lo = values[0];
     double hi = values[0];
-#if defined(__SSE2__)
+#if defined(FPCHART_MINMAX_SSE2)
     // Four streams, a quarter of the range each, two values a step: more
     // reads in flight than one stream gets, so the loop runs at memory speed.
     if (n >= 32) {

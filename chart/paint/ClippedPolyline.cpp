@@ -53,14 +53,23 @@ void ClippedPolyline::add(double x, double y)
     const double px = m_map.axd * x + m_map.bxd;
     const double py = m_map.ayd * y + m_map.byd;
     const bool in = px >= m_left && px <= m_right && py >= m_top && py <= m_bottom;
+    // With both ends beyond one edge, none of the segment shows: the common
+    // case where most points lie outside the plot, settled without the wide
+    // type, whose arithmetic is slow where it is done in software. An end
+    // that only the wide type would put inside lies on that edge, and would
+    // add a sliver along it, outside what is drawn.
+    const bool beyondOneEdge = (px < m_left && m_px < m_left) || (px > m_right && m_px > m_right)
+        || (py < m_top && m_py < m_top) || (py > m_bottom && m_py > m_bottom);
     if (in && (m_previousIn || !m_hasPrevious))
         push(QPointF(px, py));
-    else if (m_hasPrevious)
+    else if (m_hasPrevious && !beyondOneEdge)
         clipped(x, y, in);
     m_hasPrevious = true;
     m_previousIn = in;
     m_x = x;
     m_y = y;
+    m_px = px;
+    m_py = py;
 }
 
 void ClippedPolyline::clipped(double x, double y, bool in)

@@ -55,6 +55,8 @@ private:
     bool m_previousIn = false;
     double m_x = 0;
     double m_y = 0;
+    double m_px = 0; // the previous point mapped in double
+    double m_py = 0;
 };
 
 } // namespace fpchart

@@ -75,7 +75,8 @@ inline std::size_t groupEnd(const XS &x, std::size_t i, std::size_t end, std::si
 ///
 /// The limits come in double with a bound on their error first: points
 /// farther than that from an edge fall on the same side of it as of the
-/// exact long double edge, and only a point within the bound needs that one.
+/// exact edge in the mapping's wide type, and only a point within the bound
+/// needs that one.
 class ColumnEdges
 {
 public:
@@ -90,7 +91,7 @@ public:
         m_a = static_cast<double>(a);
         m_b = static_cast<double>(b);
         // The expanded terms bound the rounding of both formulas.
-        m_terms = static_cast<double>(std::abs(map.tx * rs * ra) + std::abs(map.bx * ra));
+        m_terms = static_cast<double>(ld::abs(map.tx * rs * ra) + ld::abs(map.bx * ra));
         m_quick = std::isfinite(m_a) && std::isfinite(m_b) && std::isfinite(m_terms)
             && std::abs(m_a) < 0x1p900 && std::abs(m_b) < 0x1p900 && m_terms < 0x1p900;
     }

@@ -5,39 +5,30 @@
 
 #include "model/Points.h"
 
-#include <QTransform>
+#include <fpchart/PlotView.h>
 
-#include <cmath>
+#include <QTransform>
 
 namespace fpchart {
 
 LineMapping lineMapping(const PlotView &view, const Points &points, const QTransform &t)
 {
-    LineMapping map;
-    const QRectF &area = view.area;
-    const LD kx = LD(area.width()) / (LD(view.x.max) - LD(view.x.min));
-    const LD ky = LD(area.height()) / (LD(view.y.max) - LD(view.y.min));
-    map.ax = LD(points.xMultiplier) * kx;
-    map.bx = LD(area.left()) - LD(view.x.min) * kx;
-    map.ay = -LD(points.yMultiplier) * ky;
-    map.by = LD(area.top()) + LD(area.height()) + LD(view.y.min) * ky;
-    map.axd = static_cast<double>(map.ax);
-    map.bxd = static_cast<double>(map.bx);
-    map.ayd = static_cast<double>(map.ay);
-    map.byd = static_cast<double>(map.by);
-
-    if (t.type() <= QTransform::TxScale && t.m11() != 0) {
-        map.sx = t.m11();
-        map.tx = t.dx();
-        map.sy = t.m22();
-        map.ty = t.dy();
-    } else {
-        map.sx = std::sqrt(std::abs(LD(t.determinant())));
-        if (!(map.sx > 0) || !std::isfinite(map.sx))
-            map.sx = 1;
-        map.tx = 0;
-    }
-    return map;
+    MappingInput in;
+    in.left = view.area.left();
+    in.top = view.area.top();
+    in.width = view.area.width();
+    in.height = view.area.height();
+    in.x = view.x;
+    in.y = view.y;
+    in.xMultiplier = points.xMultiplier;
+    in.yMultiplier = points.yMultiplier;
+    in.scaleOnly = t.type() <= QTransform::TxScale;
+    in.m11 = t.m11();
+    in.m22 = t.m22();
+    in.dx = t.dx();
+    in.dy = t.dy();
+    in.determinant = t.determinant();
+    return lineMapping(in);
 }
 
 } // namespace fpchart

@@ -54,8 +54,8 @@ Columns deviceColumns(const LineMapping &map, const QRectF &drawn)
     LD right = map.sx * (LD(drawn.left()) + LD(drawn.width())) + map.tx;
     if (left > right)
         std::swap(left, right);
-    const auto first = static_cast<long long>(std::floor(left));
-    return {first, std::max(first, static_cast<long long>(std::ceil(right)) - 1)};
+    const auto first = static_cast<long long>(ld::floor(left));
+    return {first, std::max(first, static_cast<long long>(ld::ceil(right)) - 1)};
 }
 
 /// The points to visit: [first, last] are drawn, [lb, ub) fall inside the

@@ -6,6 +6,7 @@
 #include "model/MinMaxPyramid.h"
 #include "paint/ColumnEdges.h"
 #include "paint/ColumnRuns.h"
+#include "paint/Prefetch.h"
 
 #include <QPainter>
 
@@ -138,7 +139,7 @@ void LineTracer<XS, YS>::reduceColumns(std::size_t p, std::size_t q)
     const XS &x = m_xs;
     const ColumnEdges edges(m_map);
     const long long step = edges.rightward() ? 1 : -1;
-    const LD firstDev = std::floor(m_map.deviceX(x[p]));
+    const LD firstDev = ld::floor(m_map.deviceX(x[p]));
     long long col
         = static_cast<long long>(std::clamp(firstDev, LD(m_firstColumn - 1), LD(m_lastColumn + 1)));
     std::size_t i = p;
@@ -151,8 +152,8 @@ void LineTracer<XS, YS>::reduceColumns(std::size_t p, std::size_t q)
             // The column after this one most likely ends near here: its
             // memory is on the way while this one is worked on.
             if (guess + size < q) {
-                __builtin_prefetch(x.address(guess + size));
-                __builtin_prefetch(m_ys.data() + guess + size);
+                prefetch(x.address(guess + size));
+                prefetch(m_ys.data() + guess + size);
             }
             j = edges.end(x, i, q, guess, col);
         }

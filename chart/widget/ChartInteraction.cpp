@@ -71,7 +71,7 @@ QString valueName(const TChartValueList *values, const char *fallback)
 /// The event state machine: which drag is under way, what the readout
 /// marks, whether the focus frame shows; and the view steps the user's
 /// hands lead to.
-struct ChartInteraction::Private
+struct FPCHART_NO_EXPORT ChartInteraction::Private
 {
     Private(ChartInteraction &owner, ChartContext &context);
 

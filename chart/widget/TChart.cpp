@@ -33,7 +33,7 @@
 
 using namespace fpchart;
 
-struct TChart::Private final : ChartContext
+struct FPCHART_NO_EXPORT TChart::Private final : ChartContext
 {
     explicit Private(TChart &owner) : q(owner) { }
 

@@ -25,44 +25,57 @@ const ChartLayout::Axis &laidOut(const ChartContext &chart, TChartAxis::Position
 
 } // namespace
 
+struct FPCHART_NO_EXPORT TChartAxis::Private
+{
+    const ChartContext &chart;
+    Position position;
+    int labelsSeparation = 10;
+    bool automatic = true;
+    // The range set, or kept on turning automatic off.
+    double minimum = 0;
+    double maximum = 1;
+};
+
 TChartAxis::TChartAxis(Position position, const ChartContext &chart, QObject *parent)
-    : QObject(parent), m_chart(chart), m_position(position)
+    : QObject(parent), d(new Private {chart, position})
 {
 }
 
+TChartAxis::~TChartAxis() = default;
+
 TChartAxis::Position TChartAxis::position() const
 {
-    return m_position;
+    return d->position;
 }
 
 int TChartAxis::labelsSeparation() const
 {
-    return m_labelsSeparation;
+    return d->labelsSeparation;
 }
 
 void TChartAxis::setLabelsSeparation(int percent)
 {
     percent = std::max(percent, 0);
-    if (m_labelsSeparation == percent)
+    if (d->labelsSeparation == percent)
         return;
-    m_labelsSeparation = percent;
+    d->labelsSeparation = percent;
     Q_EMIT changed();
 }
 
 bool TChartAxis::automatic() const
 {
-    return m_automatic;
+    return d->automatic;
 }
 
 void TChartAxis::setAutomatic(bool on)
 {
-    if (m_automatic == on)
+    if (d->automatic == on)
         return;
     if (!on) {
-        m_minimum = minimum();
-        m_maximum = maximum();
+        d->minimum = minimum();
+        d->maximum = maximum();
     }
-    m_automatic = on;
+    d->automatic = on;
     Q_EMIT changed();
 }
 
@@ -73,55 +86,55 @@ void TChartAxis::setRange(double minimum, double maximum)
                  minimum, maximum);
         return;
     }
-    if (!m_automatic && m_minimum == minimum && m_maximum == maximum)
+    if (!d->automatic && d->minimum == minimum && d->maximum == maximum)
         return;
-    m_automatic = false;
-    m_minimum = minimum;
-    m_maximum = maximum;
+    d->automatic = false;
+    d->minimum = minimum;
+    d->maximum = maximum;
     Q_EMIT changed();
 }
 
 double TChartAxis::minimum() const
 {
-    return laidOut(m_chart, m_position).range.min;
+    return laidOut(d->chart, d->position).range.min;
 }
 
 double TChartAxis::maximum() const
 {
-    return laidOut(m_chart, m_position).range.max;
+    return laidOut(d->chart, d->position).range.max;
 }
 
 double TChartAxis::mapToPixel(double value) const
 {
-    const ChartLayout &layout = m_chart.layout();
+    const ChartLayout &layout = d->chart.layout();
     if (layout.plot.isNull())
         return std::numeric_limits<double>::quiet_NaN();
     const PlotView view = layout.view();
-    return m_position == Position::Left ? ViewRange::pixelY(view, value)
-                                        : ViewRange::pixelX(view, value);
+    return d->position == Position::Left ? ViewRange::pixelY(view, value)
+                                         : ViewRange::pixelX(view, value);
 }
 
 double TChartAxis::mapFromPixel(double pixel) const
 {
-    const ChartLayout &layout = m_chart.layout();
+    const ChartLayout &layout = d->chart.layout();
     if (layout.plot.isNull())
         return std::numeric_limits<double>::quiet_NaN();
     const PlotView view = layout.view();
-    return m_position == Position::Left ? ViewRange::valueY(view, pixel)
-                                        : ViewRange::valueX(view, pixel);
+    return d->position == Position::Left ? ViewRange::valueY(view, pixel)
+                                         : ViewRange::valueX(view, pixel);
 }
 
 QList<double> TChartAxis::labelValues() const
 {
-    return laidOut(m_chart, m_position).values();
+    return laidOut(d->chart, d->position).values();
 }
 
 QStringList TChartAxis::labelTexts() const
 {
-    return laidOut(m_chart, m_position).texts();
+    return laidOut(d->chart, d->position).texts();
 }
 
 AxisSetting TChartAxis::setting() const
 {
-    return {m_automatic, {m_minimum, m_maximum}, m_labelsSeparation};
+    return {d->automatic, {d->minimum, d->maximum}, d->labelsSeparation};
 }

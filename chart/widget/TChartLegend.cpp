@@ -3,19 +3,26 @@
 
 #include <fpchart/TChartLegend.h>
 
-TChartLegend::TChartLegend(QObject *parent) : QObject(parent)
+struct FPCHART_NO_EXPORT TChartLegend::Private
+{
+    bool visible = true;
+};
+
+TChartLegend::TChartLegend(QObject *parent) : QObject(parent), d(new Private)
 {
 }
 
+TChartLegend::~TChartLegend() = default;
+
 bool TChartLegend::isVisible() const
 {
-    return m_visible;
+    return d->visible;
 }
 
 void TChartLegend::setVisible(bool visible)
 {
-    if (m_visible == visible)
+    if (d->visible == visible)
         return;
-    m_visible = visible;
+    d->visible = visible;
     Q_EMIT changed();
 }

@@ -3,32 +3,40 @@
 
 #include <fpchart/TChartTitle.h>
 
-TChartTitle::TChartTitle(QObject *parent) : QObject(parent)
+struct FPCHART_NO_EXPORT TChartTitle::Private
+{
+    QStringList text;
+    bool visible = true;
+};
+
+TChartTitle::TChartTitle(QObject *parent) : QObject(parent), d(new Private)
 {
 }
 
+TChartTitle::~TChartTitle() = default;
+
 bool TChartTitle::isVisible() const
 {
-    return m_visible;
+    return d->visible;
 }
 
 void TChartTitle::setVisible(bool visible)
 {
-    if (m_visible == visible)
+    if (d->visible == visible)
         return;
-    m_visible = visible;
+    d->visible = visible;
     Q_EMIT changed();
 }
 
 QStringList TChartTitle::text() const
 {
-    return m_text;
+    return d->text;
 }
 
 void TChartTitle::setText(const QStringList &lines)
 {
-    if (m_text == lines)
+    if (d->text == lines)
         return;
-    m_text = lines;
+    d->text = lines;
     Q_EMIT changed();
 }

@@ -7,8 +7,16 @@
 
 #include <cmath>
 
+struct FPCHART_NO_EXPORT TChartValueList::Private
+{
+    QString name;
+    Order order;
+    double multiplier = 1.0;
+    bool dateTime = false;
+};
+
 TChartValueList::TChartValueList(const QString &name, Order order, QObject *parent)
-    : QObject(parent), m_name(name), m_order(order)
+    : QObject(parent), d(new Private {name, order})
 {
 }
 
@@ -16,50 +24,50 @@ TChartValueList::~TChartValueList() = default;
 
 QString TChartValueList::name() const
 {
-    return m_name;
+    return d->name;
 }
 
 void TChartValueList::setName(const QString &name)
 {
-    if (name == m_name)
+    if (name == d->name)
         return;
-    m_name = name;
+    d->name = name;
     Q_EMIT changed();
 }
 
 double TChartValueList::multiplier() const
 {
-    return m_multiplier;
+    return d->multiplier;
 }
 
 void TChartValueList::setMultiplier(double multiplier)
 {
     if (!std::isfinite(multiplier)) {
         qWarning("TChartValueList::setMultiplier: %g is not a finite number; keeping %g",
-                 multiplier, m_multiplier);
+                 multiplier, d->multiplier);
         return;
     }
-    if (multiplier == m_multiplier)
+    if (multiplier == d->multiplier)
         return;
-    m_multiplier = multiplier;
+    d->multiplier = multiplier;
     Q_EMIT changed();
 }
 
 TChartValueList::Order TChartValueList::order() const
 {
-    return m_order;
+    return d->order;
 }
 
 void TChartValueList::setOrder(Order order)
 {
     if (order != loNone && order != loAscending && order != loDescending) {
         qWarning("TChartValueList::setOrder: %d is not an order; keeping %d", int(order),
-                 int(m_order));
+                 int(d->order));
         return;
     }
-    if (order == m_order)
+    if (order == d->order)
         return;
-    m_order = order;
+    d->order = order;
     // The series reorders its points first, so changed() sees the new order.
     Q_EMIT orderChanged();
     Q_EMIT changed();
@@ -67,13 +75,13 @@ void TChartValueList::setOrder(Order order)
 
 bool TChartValueList::dateTime() const
 {
-    return m_dateTime;
+    return d->dateTime;
 }
 
 void TChartValueList::setDateTime(bool on)
 {
-    if (on == m_dateTime)
+    if (on == d->dateTime)
         return;
-    m_dateTime = on;
+    d->dateTime = on;
     Q_EMIT changed();
 }

@@ -3,63 +3,74 @@
 
 #include <fpchart/TChartWall.h>
 
-TChartWall::TChartWall(const QColor &color, QObject *parent) : QObject(parent), m_color(color)
+struct FPCHART_NO_EXPORT TChartWall::Private
+{
+    QColor color;
+    QColor penColor;
+    Qt::BrushStyle brushStyle = Qt::SolidPattern;
+    bool penVisible = true;
+};
+
+TChartWall::TChartWall(const QColor &color, QObject *parent)
+    : QObject(parent), d(new Private {color, {}})
 {
 }
 
+TChartWall::~TChartWall() = default;
+
 QColor TChartWall::color() const
 {
-    return m_color;
+    return d->color;
 }
 
 void TChartWall::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (d->color == color)
         return;
-    m_color = color;
+    d->color = color;
     Q_EMIT changed();
 }
 
 Qt::BrushStyle TChartWall::brushStyle() const
 {
-    return m_brushStyle;
+    return d->brushStyle;
 }
 
 void TChartWall::setBrushStyle(Qt::BrushStyle style)
 {
-    if (m_brushStyle == style)
+    if (d->brushStyle == style)
         return;
-    m_brushStyle = style;
+    d->brushStyle = style;
     Q_EMIT changed();
 }
 
 bool TChartWall::penVisible() const
 {
-    return m_penVisible;
+    return d->penVisible;
 }
 
 void TChartWall::setPenVisible(bool visible)
 {
-    if (m_penVisible == visible)
+    if (d->penVisible == visible)
         return;
-    m_penVisible = visible;
+    d->penVisible = visible;
     Q_EMIT changed();
 }
 
 QColor TChartWall::penColor() const
 {
-    return m_penColor;
+    return d->penColor;
 }
 
 void TChartWall::setPenColor(const QColor &color)
 {
-    if (m_penColor == color)
+    if (d->penColor == color)
         return;
-    m_penColor = color;
+    d->penColor = color;
     Q_EMIT changed();
 }
 
 QBrush TChartWall::brush() const
 {
-    return QBrush(m_color, m_brushStyle);
+    return QBrush(d->color, d->brushStyle);
 }

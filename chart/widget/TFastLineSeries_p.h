@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
-struct TFastLineSeries::Private
+struct FPCHART_NO_EXPORT TFastLineSeries::Private
 {
     // The chart the series is attached to, set by the chart when it attaches
     // the series; known here only as a QObject, which says whether it lives.

@@ -24,6 +24,8 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 PUBLIC = "include/fpchart"
+# Public headers the build generates (the export macros); they include nothing.
+GENERATED = {"fpchart/fpchart_export.h"}
 # What each folder may include besides itself.
 BELOW = {
     "model": set(),
@@ -74,6 +76,8 @@ def main():
             if not m:
                 continue
             kind, target = m.groups()
+            if target in GENERATED:
+                continue
             if target.startswith("fpchart/"):
                 path = root / "include" / target
             elif kind == '"' and target.split("/")[0] in BELOW:

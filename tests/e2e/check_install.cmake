@@ -5,8 +5,11 @@
 # exactly the program's files land where a desktop, a software centre and man
 # find them: the program, the desktop entry naming it and its icon, the icon
 # in every size, the AppStream metainfo, the man page and the package
-# documents. Anything else installed by default would also end up in the
-# Debian package, so an unexpected file fails too.
+# documents; and the chart library's: the library, its public headers, its
+# CMake package and pkg-config file. Anything else installed by default would
+# also end up in a Debian package, so an unexpected file fails too. The
+# program must find the library: through a run path relative to itself,
+# unless the library's folder is one the loader searches anyway.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -21,6 +24,32 @@ set(expected ${program} ${entry} ${metainfo}
     ${MANDIR}/man1/function-plots.1.gz
     ${DATADIR}/doc/function-plots/copyright
     ${DATADIR}/doc/function-plots/changelog.gz)
+set(so ${LIBDIR}/libfpchart.so)
+list(APPEND expected ${so} ${so}.${SOVERSION} ${so}.${VERSION}
+    ${LIBDIR}/pkgconfig/fpchart.pc
+    ${LIBDIR}/cmake/FpChart/FpChartConfig.cmake
+    ${LIBDIR}/cmake/FpChart/FpChartConfigVersion.cmake
+    ${LIBDIR}/cmake/FpChart/FpChartTargets.cmake
+    ${LIBDIR}/cmake/FpChart/FpChartTargets-${CONFIG}.cmake
+    ${INCLUDEDIR}/fpchart/fpchart_export.h)
+foreach(header IN LISTS HEADERS)
+    list(APPEND expected ${INCLUDEDIR}/fpchart/${header})
+endforeach()
+
+file(READ_ELF ${PREFIX}/${program} RUNPATH runpath RPATH rpath)
+if(rpath)
+    message(FATAL_ERROR "${program} has the RPATH ${rpath}; only a RUNPATH is wanted")
+endif()
+if(LIBDIR_IS_SYSTEM)
+    set(wanted_runpath "")
+else()
+    file(RELATIVE_PATH up /p/${BINDIR} /p/${LIBDIR})
+    set(wanted_runpath "$ORIGIN/${up}")
+endif()
+if(NOT "${runpath}" STREQUAL "${wanted_runpath}")
+    message(FATAL_ERROR "${program} has the run path \"${runpath}\", "
+        "expected \"${wanted_runpath}\"")
+endif()
 
 # Every file, and that the manifest cmake --install writes (the list an
 # uninstall removes) names the same ones.

@@ -55,7 +55,7 @@ def designer_run(session, designer, plugin_root, form, artifacts, name, colour, 
     proc = xh.launch([designer, form], env, os.path.join(artifacts, "designer.log"))
     try:
         win = session.find_window(proc.pid, "Qt Designer", STEP_TIMEOUT)
-        rect = session.outer_rect(win)
+        rect, _ = session.placed_rects(win, STEP_TIMEOUT)
 
         def charts_drawn():
             shot = session.settled(rect, timeout=STEP_TIMEOUT)

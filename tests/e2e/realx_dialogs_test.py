@@ -79,8 +79,7 @@ def framed(session, window, path):
     """Settled picture of a window with its frame, saved; and its title bar's
     text: the width of the run of light pixels openbox writes the title
     with, between the window's icon and its buttons."""
-    outer = session.outer_rect(window)
-    client = session.client_rect(window)
+    outer, client = session.placed_rects(window, rx.STEP_TIMEOUT)
     image = session.settled(outer, timeout=rx.STEP_TIMEOUT)
     image.save_png(path)
     bar = client[1] - outer[1]

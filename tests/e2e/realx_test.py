@@ -137,15 +137,23 @@ class Window:
     def __init__(self, session, proc, artifacts, run):
         self.session, self.proc, self.artifacts, self.run = session, proc, artifacts, run
         self.id = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
-        self.outer = session.outer_rect(self.id)
-        self.client = session.client_rect(self.id)
         self.shots = 0
+        self.place()
+
+    def place(self):
+        """Reads where the window is, once the window manager has placed it."""
+        self.outer, self.client = self.session.placed_rects(self.id, STEP_TIMEOUT)
 
     def capture(self, name):
         """Settled picture of the client area, saved (whole frame) as an artifact."""
         self.session.park_pointer()
-        x, y, w, h = self.outer
-        frame = self.session.settled((x, y, w, h), timeout=STEP_TIMEOUT)
+        while True:
+            x, y, w, h = self.outer
+            frame = self.session.settled((x, y, w, h), timeout=STEP_TIMEOUT)
+            placed = (self.outer, self.client)
+            self.place()
+            if (self.outer, self.client) == placed:
+                break
         self.shots += 1
         frame.save_png(os.path.join(self.artifacts, f"{self.run}-{self.shots}-{name}.png"))
         cx, cy, cw, ch = self.client

@@ -101,8 +101,7 @@ def run_one(session, program, artifacts, theme, scale):
     try:
         win = session.find_window(proc.pid, "Form1", STEP_TIMEOUT * 2)
         shown = time.monotonic() - began
-        outer = session.outer_rect(win)
-        client = session.client_rect(win)
+        outer, client = session.placed_rects(win, STEP_TIMEOUT)
         s = float(scale)
 
         def content():

@@ -683,6 +683,19 @@ class XSession:
         left, right, top, bottom = extents
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def placed_rects(self, window, timeout=30):
+        """(outer, client) rectangles of a window once the window manager has
+        placed it: on a busy machine a window is mapped, and even framed, a
+        moment before it is moved to its place, and a rectangle read then
+        captures the wrong part of the screen, or off it."""
+        def stable():
+            before = (self.outer_rect(window), self.client_rect(window))
+            time.sleep(0.2)
+            after = (self.outer_rect(window), self.client_rect(window))
+            return after if after == before and min(after[0][:2]) >= 0 else None
+
+        return wait_until(stable, timeout, 0.1, "the window manager to place the window")
+
     def settled(self, rect, quiet=0.4, timeout=30):
         """Captures rect until it has not changed for `quiet` seconds."""
         last = self.screen.capture(*rect)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fpchart/ExportFormats.h>
+#include <fpchart/fpchart_export.h>
 
 #include <QByteArray>
 #include <QChar>
@@ -19,20 +20,20 @@ class TChart;
 namespace fpchart::ChartExport {
 
 /// The chart as it shows on screen, at \a devicePixelRatio.
-QImage image(TChart &chart, double devicePixelRatio);
+FPCHART_EXPORT QImage image(TChart &chart, double devicePixelRatio);
 
 /// The chart in \a format: PNG at the chart's device pixel ratio; SVG and
 /// PDF as vector drawings with text as text and each series as the polyline
 /// the screen shows.
-QByteArray imageData(TChart &chart, ImageFormat format);
+FPCHART_EXPORT QByteArray imageData(TChart &chart, ImageFormat format);
 
 /// The chart on \a printer's page, scaled to fit it, keeping its shape.
-void print(TChart &chart, QPrinter &printer);
+FPCHART_EXPORT void print(TChart &chart, QPrinter &printer);
 
 /// Every point of every series: a header line with the series' titles, then
 /// one line per point index holding each series' X and Y, separated by
 /// \a separator (tab or comma; comma quotes what needs it). Numbers are the
 /// raw values, in their shortest form that reads back to the same double.
-QString dataText(const TChart &chart, QChar separator);
+FPCHART_EXPORT QString dataText(const TChart &chart, QChar separator);
 
 } // namespace fpchart::ChartExport

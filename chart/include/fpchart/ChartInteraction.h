@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -30,7 +32,7 @@ struct Overlay;
 ///
 /// Made and owned by its chart, whose events it watches. Every kind of
 /// interaction is on by default and can be turned off.
-class ChartInteraction : public QObject
+class FPCHART_EXPORT ChartInteraction : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool readoutEnabled READ readoutEnabled WRITE setReadoutEnabled NOTIFY changed)

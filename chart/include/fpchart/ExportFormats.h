@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,14 +17,14 @@ namespace fpchart::ChartExport {
 enum class ImageFormat { Png, Svg, Pdf };
 
 /// The format a file name's suffix asks for.
-std::optional<ImageFormat> formatForFileName(const QString &fileName);
+FPCHART_EXPORT std::optional<ImageFormat> formatForFileName(const QString &fileName);
 
 /// The shortest text that reads back to exactly \a value ("0.87", "-1e-308",
 /// "nan", "inf").
-QString roundTripText(double value);
+FPCHART_EXPORT QString roundTripText(double value);
 
 /// Writes \a data to \a fileName all or nothing: on failure no file is left
 /// half written and an old one is unchanged; \a error gets the reason.
-bool writeFile(const QString &fileName, const QByteArray &data, QString *error);
+FPCHART_EXPORT bool writeFile(const QString &fileName, const QByteArray &data, QString *error);
 
 } // namespace fpchart::ChartExport

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -29,7 +31,7 @@ class TFastLineSeries;
 /// file can declare a chart completely. A setter that changes a value
 /// schedules one repaint and emits changed(); setting the current value
 /// does nothing. The layout is computed once per change and cached.
-class TChart : public QWidget
+class FPCHART_EXPORT TChart : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor NOTIFY changed)

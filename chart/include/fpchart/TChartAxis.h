@@ -3,9 +3,13 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 namespace fpchart {
 class ChartContext;
@@ -19,7 +23,7 @@ struct AxisSetting;
 /// The number of labels is capped at the axis length divided by
 /// (label size + gap), the gap being labelsSeparation percent of the label
 /// size: the label width on the bottom axis, the line height on the left one.
-class TChartAxis : public QObject
+class FPCHART_EXPORT TChartAxis : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int labelsSeparation READ labelsSeparation WRITE setLabelsSeparation NOTIFY changed)
@@ -28,6 +32,8 @@ class TChartAxis : public QObject
 public:
     enum class Position { Left, Bottom };
     Q_ENUM(Position)
+
+    ~TChartAxis() override;
 
     Position position() const;
 
@@ -72,10 +78,6 @@ private:
     /// This axis' settings as the chart's layout takes them.
     fpchart::AxisSetting setting() const;
 
-    const fpchart::ChartContext &m_chart;
-    Position m_position;
-    int m_labelsSeparation = 10;
-    bool m_automatic = true;
-    double m_minimum = 0;
-    double m_maximum = 1;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -3,17 +3,22 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
+
+#include <memory>
 
 /// The legend at the chart's right: per series a swatch of its colour and its
 /// title (or object name). Its width is taken from the plot area.
-class TChartLegend : public QObject
+class FPCHART_EXPORT TChartLegend : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)
 
 public:
     explicit TChartLegend(QObject *parent = nullptr);
+    ~TChartLegend() override;
 
     bool isVisible() const;
     void setVisible(bool visible);
@@ -22,5 +27,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool m_visible = true;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -3,12 +3,16 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 /// The title band above the plot area: one line of the chart font's height per
 /// text line while visible (an empty line still takes its room), none hidden.
-class TChartTitle : public QObject
+class FPCHART_EXPORT TChartTitle : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)
@@ -16,6 +20,7 @@ class TChartTitle : public QObject
 
 public:
     explicit TChartTitle(QObject *parent = nullptr);
+    ~TChartTitle() override;
 
     bool isVisible() const;
     void setVisible(bool visible);
@@ -28,6 +33,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QStringList m_text;
-    bool m_visible = true;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -3,8 +3,12 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 /// The settings of one coordinate (X or Y) of a series: its name, the factor
 /// its values are shown with, the order the series keeps its points in, and
@@ -12,7 +16,7 @@
 ///
 /// A setter that changes a value emits changed(); setting the current value
 /// does nothing.
-class TChartValueList : public QObject
+class FPCHART_EXPORT TChartValueList : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
@@ -51,8 +55,6 @@ Q_SIGNALS:
     void orderChanged();
 
 private:
-    QString m_name;
-    double m_multiplier = 1.0;
-    Order m_order = loNone;
-    bool m_dateTime = false;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -3,13 +3,17 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <QBrush>
 #include <QColor>
 #include <QObject>
 
+#include <memory>
+
 /// One wall of the plot box (back, left or bottom): a fill and an outline.
 /// A wall with Qt::NoBrush is clear and shows the panel behind it.
-class TChartWall : public QObject
+class FPCHART_EXPORT TChartWall : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
@@ -19,6 +23,7 @@ class TChartWall : public QObject
 
 public:
     explicit TChartWall(const QColor &color, QObject *parent = nullptr);
+    ~TChartWall() override;
 
     QColor color() const;
     void setColor(const QColor &color);
@@ -42,8 +47,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QColor m_color;
-    QColor m_penColor;
-    Qt::BrushStyle m_brushStyle = Qt::SolidPattern;
-    bool m_penVisible = true;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

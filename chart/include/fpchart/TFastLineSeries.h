@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <fpchart/fpchart_export.h>
+
 #include <fpchart/PlotView.h>
 #include <fpchart/Range.h>
 
@@ -39,7 +41,7 @@ struct SeriesAccess;
 /// - evenly spaced X (setEvenX(), addY()) keeps no X values at all;
 /// - a sample file (openSampleFile()) is shown from a read-only mapping of
 ///   the file, summarised in the background.
-class TFastLineSeries : public QObject
+class FPCHART_EXPORT TFastLineSeries : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)

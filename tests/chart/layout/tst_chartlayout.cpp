@@ -21,7 +21,9 @@ public:
     int width(const QString &text) const override { return 6 * static_cast<int>(text.size()); }
 };
 
-enum class Data { None, Sin, Sqrt, Exp };
+// The program's three curves, and two made-up spans whose end labels are
+// too wide to be centred on their ticks in a flat chart.
+enum class Data { None, Sin, Sqrt, Exp, Percent, WideSpan };
 
 Extents extents(Data data)
 {
@@ -29,6 +31,10 @@ Extents extents(Data data)
     switch (data) {
     case Data::None:
         return {};
+    case Data::Percent:
+        return {{0, 100}, {0, 1}, true};
+    case Data::WideSpan:
+        return {{-100000, 100000}, {0, 5}, true};
     case Data::Sin:
         samples = chartsamples::sine();
         break;
@@ -139,6 +145,7 @@ class tst_ChartLayout : public QObject
 private Q_SLOTS:
     void layout_data();
     void layout();
+    void labelBoxes_data();
     void labelBoxes();
     void setRange();
     void legendRows();
@@ -362,31 +369,94 @@ void tst_ChartLayout::layout()
     QCOMPARE(positions(l.y), yRows);
 }
 
+void tst_ChartLayout::labelBoxes_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QRect>("plot");
+    QTest::addColumn<QStringList>("xTexts");
+    QTest::addColumn<QList<QRect>>("xBoxes");
+    QTest::addColumn<QStringList>("yTexts");
+    QTest::addColumn<QList<QRect>>("yBoxes");
+
+    // Left labels end left of their ticks (two pixels gap, four of tick),
+    // centred on their rows; bottom labels hang below their ticks, centred,
+    // unless that would take them past the panel's inner edge, where they
+    // are kept inside.
+    // clang-format off
+    QTest::newRow("Chart1 plotted")
+        << plotted(chart1(), Data::Sin)
+        << QRect(38, 38, 91, 134)
+        << texts("-5 0 5")
+        << QList<QRect> {{42, 179, 12, 13}, {80, 179, 6, 13}, {115, 179, 6, 13}}
+        << texts("-0.5 0 0.5")
+        << QList<QRect> {{1, 132, 30, 13}, {1, 99, 30, 13}, {1, 65, 30, 13}};
+    // A narrow panel: depth lround(96 * 0.15) = 14 from the 96 columns the
+    // flat box would have; labels near the edges, still centred.
+    QTest::newRow("narrow, no legend")
+        << sized([] { Setup s = with(chart1(), Data::Sin); s.legend.clear(); return s; }(), {140, 197})
+        << QRect(38, 36, 80, 136)
+        << texts("-5 0 5")
+        << QList<QRect> {{41, 179, 12, 13}, {75, 179, 6, 13}, {105, 179, 6, 13}}
+        << texts("-0.5 0 0.5")
+        << QList<QRect> {{1, 131, 30, 13}, {1, 98, 30, 13}, {1, 64, 30, 13}};
+    // Inside the bevel the panel is columns 1..298. The title line takes rows
+    // 8..20 and the axis row is 198 - 4 - 13 - 2 - 4 = 175; with no legend
+    // the box ends at 298 - 6 = 292. At most ten left labels fit on the 153
+    // rows, so "0" to "1" go in fifths, three characters wide: the axis is at
+    // 1 + 6 + 18 + 2 + 4 = 31 and the plot runs from 32 to 291. Its 260
+    // columns hold 13 labels as wide as "100": tens (11) fit, fives (21) do
+    // not. Ticks at
+    // floor(32.5 + v / 100 * 259); left rows at floor(174.5 - v * 152).
+    // "100" centred on 291 would start at 291 - 9 = 282 and end at 299: it is
+    // kept inside at 299 - 18 = 281.
+    QTest::newRow("flat, no legend, 0 to 100")
+        << Setup {{300, 200}, 4, true, 10, 15, Data::Percent, QString(), 1, false}
+        << QRect(32, 22, 260, 153)
+        << texts("0 10 20 30 40 50 60 70 80 90 100")
+        << QList<QRect> {{29, 182, 6, 13}, {52, 182, 12, 13}, {78, 182, 12, 13},
+                         {104, 182, 12, 13}, {130, 182, 12, 13}, {156, 182, 12, 13},
+                         {181, 182, 12, 13}, {207, 182, 12, 13}, {233, 182, 12, 13},
+                         {259, 182, 12, 13}, {281, 182, 18, 13}}
+        << texts("0 0.2 0.4 0.6 0.8 1")
+        << QList<QRect> {{1, 168, 24, 13}, {1, 138, 24, 13}, {1, 107, 24, 13},
+                         {1, 77, 24, 13}, {1, 46, 24, 13}, {1, 16, 24, 13}};
+    // The same panel with one-character left labels "0" to "5": the axis is
+    // at 1 + 6 + 6 + 2 + 4 = 19 and the plot runs from 20 to 291. Only five
+    // labels of "-100000" fit on 272 columns, so the step is 50000, ticks at
+    // floor(20.5 + f * 271). Centred, "-100000" (42 pixels) would start at
+    // 20 - 21 = -1 and "100000" (36) end at 291 - 18 + 35 = 308: they are
+    // kept inside at 1 and at 299 - 36 = 263.
+    QTest::newRow("flat, no legend, both ends kept inside")
+        << Setup {{300, 200}, 4, true, 10, 15, Data::WideSpan, QString(), 1, false}
+        << QRect(20, 22, 272, 153)
+        << texts("-100000 -50000 0 50000 100000")
+        << QList<QRect> {{1, 182, 42, 13}, {70, 182, 36, 13}, {153, 182, 6, 13},
+                         {208, 182, 30, 13}, {263, 182, 36, 13}}
+        << texts("0 1 2 3 4 5")
+        << QList<QRect> {{1, 168, 12, 13}, {1, 138, 12, 13}, {1, 107, 12, 13},
+                         {1, 77, 12, 13}, {1, 46, 12, 13}, {1, 16, 12, 13}};
+    // clang-format on
+}
+
 void tst_ChartLayout::labelBoxes()
 {
-    // Chart1 after its plot command. Left labels end left of their ticks,
-    // centred on their rows; bottom labels hang below their ticks, centred.
-    const ChartLayout l = computeChartLayout(input(plotted(chart1(), Data::Sin)), FakeMetrics());
-    QCOMPARE(l.plot, QRect(38, 38, 91, 134));
-    const QList<QRect> xBoxes {QRect(42, 179, 12, 13), QRect(80, 179, 6, 13),
-                               QRect(115, 179, 6, 13)};
-    const QList<QRect> yBoxes {QRect(1, 132, 30, 13), QRect(1, 99, 30, 13), QRect(1, 65, 30, 13)};
+    QFETCH(Setup, setup);
+    QFETCH(QRect, plot);
+    QFETCH(QStringList, xTexts);
+    QFETCH(QList<QRect>, xBoxes);
+    QFETCH(QStringList, yTexts);
+    QFETCH(QList<QRect>, yBoxes);
+
+    const ChartLayout l = computeChartLayout(input(setup), FakeMetrics());
+    QCOMPARE(l.plot, plot);
+    QCOMPARE(l.x.texts(), xTexts);
+    QCOMPARE(l.y.texts(), yTexts);
     QCOMPARE(l.x.labels.size(), xBoxes.size());
     QCOMPARE(l.y.labels.size(), yBoxes.size());
     for (qsizetype i = 0; i < xBoxes.size(); ++i)
         QCOMPARE(l.x.labels[i].box, xBoxes[i]);
     for (qsizetype i = 0; i < yBoxes.size(); ++i)
         QCOMPARE(l.y.labels[i].box, yBoxes[i]);
-    QCOMPARE(l.x.values(), (QList<double> {-5, 0, 5}));
-    QCOMPARE(l.y.values(), (QList<double> {-0.5, 0, 0.5}));
-
-    // At the panel's edges a label is kept inside rather than centred.
-    Setup wide = with(chart1(), Data::Sin);
-    wide.legend.clear();
-    wide.size = {140, 197};
-    const ChartLayout edge = computeChartLayout(input(wide), FakeMetrics());
-    for (const ChartLayout::Label &label : edge.x.labels)
-        QVERIFY(edge.inner.contains(label.box));
 }
 
 void tst_ChartLayout::setRange()

@@ -230,6 +230,41 @@ void tst_LayoutRules::inkRules_data()
     QTest::newRow("mid grey panel")
         << QColor(120, 120, 120) << black << white << black << QColor(187, 187, 187);
     QTest::newRow("red") << QColor(Qt::red) << white << white << white << gray;
+
+    // Text that is light, or coloured, but not white: kept where its
+    // lightness (0.299 red + 0.587 green + 0.114 blue) differs from the
+    // fill's by 0.4 or more, whatever its hue, and replaced only where it
+    // does not. The dark panel's lightness is 53 / 255 = 0.208.
+    const QColor darkPanel(53, 53, 53);
+    QTest::newRow("dark panel, light grey text")
+        << darkPanel << QColor(200, 200, 200) << white << QColor(200, 200, 200) << gray;
+    QTest::newRow("dark panel, yellow text") // 0.886
+        << darkPanel << QColor(Qt::yellow) << white << QColor(Qt::yellow) << gray;
+    QTest::newRow("dark panel, grey just readable") // 103 / 255 = 0.404 apart
+        << darkPanel << QColor(156, 156, 156) << white << QColor(156, 156, 156) << gray;
+    QTest::newRow("dark panel, grey just too close") // 101 / 255 = 0.396 apart
+        << darkPanel << QColor(154, 154, 154) << white << white << gray;
+    // Bright in hue, saturation or contrast ratio, but not in lightness:
+    // red is 0.299 and blue 0.114, too close to black; green is 0.587.
+    QTest::newRow("black, red text") << black << QColor(Qt::red) << white << white << gray;
+    QTest::newRow("black, blue text") << black << QColor(Qt::blue) << white << white << gray;
+    QTest::newRow("black, green text")
+        << black << QColor(Qt::green) << white << QColor(Qt::green) << gray;
+    // Orange, 0.299 + 0.587 x 165 / 255 = 0.679, on navy, 0.114 x 128 / 255
+    // = 0.057.
+    QTest::newRow("navy, orange text")
+        << QColor(0, 0, 128) << QColor(255, 165, 0) << white << QColor(255, 165, 0) << gray;
+    // Darker text on a light fill is kept too, not only lighter text on a
+    // dark one; yellow on white is 0.114 apart.
+    QTest::newRow("white, navy text")
+        << white << QColor(0, 0, 128) << black << QColor(0, 0, 128) << gray;
+    QTest::newRow("white, yellow text") << white << QColor(Qt::yellow) << black << black << gray;
+    // Green (0.587) takes black ink, yet white text, 0.413 lighter, still
+    // reads; the fixed grey (0.502) is too close, so the grid is halfway to
+    // black. Blue (0.114) takes white.
+    QTest::newRow("green panel, white text")
+        << QColor(Qt::green) << white << black << white << QColor(0, 127, 0);
+    QTest::newRow("blue panel, black text") << QColor(Qt::blue) << black << white << white << gray;
 }
 
 void tst_LayoutRules::inkRules()

@@ -384,7 +384,7 @@ void tst_PointStore::bulkRefusedWhole()
     // Long enough that a bad point can lie in a later chunk than the first.
     std::vector<double> bx(x.begin(), x.end());
     std::vector<double> by(y.begin(), y.end());
-    const std::vector<QColor> bc(std::size_t(colours), QColor(Qt::blue));
+    const std::vector<QColor> bc(static_cast<std::size_t>(colours), QColor(Qt::blue));
     const std::optional<PointStore::Refusal> refusal = store.append(bx, by, bc);
     QVERIFY(refusal);
     QCOMPARE(refusal->reason, reason);

@@ -27,6 +27,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace fpchart;
@@ -192,6 +195,234 @@ int inkCount(const QImage &image)
     return n;
 }
 
+/// The rules table's series, made once for each shape, size and direction:
+/// the noisy curve, the curve with breaks and coloured stretches, the curve
+/// with no points over a few columns' width, and a steep zigzag whose
+/// neighbouring columns share many rows. With \a xMultiplier -1 the raw X
+/// still ascend, so the columns run from right to left.
+struct RuleSeries
+{
+    std::unique_ptr<TFastLineSeries> series;
+    std::unique_ptr<Extracted> points;
+    double xMin = 0; // shown
+    double xMax = 0;
+
+    static const RuleSeries &get(const QString &shape, int count, double xMultiplier)
+    {
+        static std::map<std::tuple<QString, int, double>, RuleSeries> made;
+        RuleSeries &slot = made[{shape, count, xMultiplier}];
+        if (slot.series)
+            return slot;
+        const auto n = static_cast<std::size_t>(count);
+        std::vector<double> x;
+        std::vector<double> y;
+        if (shape == QLatin1String("zigzag")) {
+            x.resize(n);
+            y.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                x[i] = 100 * double(i) / double(n);
+                // A triangle wave, 23 periods over the plot's 299 columns.
+                const double pi = std::numbers::pi;
+                y[i] = 2.2 / pi * std::asin(std::sin(x[i] * 0.46 * pi + 0.1)) - 0.02;
+            }
+        } else {
+            makeCurve(n, x, y);
+        }
+        slot.series = std::make_unique<TFastLineSeries>();
+        TFastLineSeries &s = *slot.series;
+        s.xValues()->setMultiplier(xMultiplier);
+        if (shape == QLatin1String("breaks and colours")) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool gap = i % 5003 == 17;
+                const QColor color = i % 7919 < 300 ? QColor(Qt::blue) : QColor();
+                s.addXY(x[i], gap ? kNaN : y[i], QString(), color);
+            }
+        } else if (shape == QLatin1String("gap")) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (x[i] < 30 || x[i] >= 34)
+                    s.addXY(x[i], y[i]);
+        } else {
+            s.addXY(x, y);
+        }
+        slot.points = std::make_unique<Extracted>(s);
+        slot.xMin = xMultiplier * x.front();
+        slot.xMax = xMultiplier * x.back();
+        return slot;
+    }
+};
+
+/// The pixels of \a image that differ from \a expected, for a failure message:
+/// how many pixels, and the first few by column and row.
+QByteArray differences(const QImage &image, const QImage &expected)
+{
+    if (image.size() != expected.size())
+        return "the sizes differ";
+    int count = 0;
+    QByteArray first;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb got = image.pixel(x, y);
+            const QRgb want = expected.pixel(x, y);
+            if (got == want)
+                continue;
+            if (++count <= 6)
+                first += " column " + QByteArray::number(x) + " row " + QByteArray::number(y) + ": "
+                    + QByteArray::number(got, 16) + " for " + QByteArray::number(want, 16) + ';';
+        }
+    return count == 0 ? QByteArray() : QByteArray::number(count) + " pixels differ:" + first;
+}
+
+/// A dense line one device pixel wide, drawn by the rules alone from the raw
+/// points; none of the painter's own code is used, only QPainter for the
+/// stretches that are drawn as lines.
+///
+/// A point lies in the device column and row holding it. Each column covers
+/// the rows from the first whose centre lies below its highest point down to
+/// the one holding its lowest point, at least that one. Two neighbouring
+/// columns share the rows from the one holding the earlier column's last
+/// point to the one holding the later column's first: the earlier column
+/// takes the half nearer its own point, and the middle row when there is
+/// one; each takes its own point's row. Across empty columns, and from
+/// outside the plot to its first and last points, the line is a line.
+/// A point's own colour is that of the segment ending at it; a break ends
+/// the line, and each stretch of one colour is drawn on its own, later ones
+/// over earlier ones.
+QImage byTheRules(const Extracted &e, double xMultiplier, const PlotView &v, const QPen &pen,
+                  qreal ratio)
+{
+    using LD = long double;
+    const std::size_t n = e.x.size();
+    const QRectF drawn = v.area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    const LD kx = LD(v.area.width()) / (LD(v.x.max) - LD(v.x.min));
+    const double ky = v.area.height() / (v.y.max - v.y.min);
+    std::vector<LD> lx(n); // logical coordinates
+    std::vector<double> ly(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        lx[i] = LD(v.area.left()) + (LD(e.x[i]) * LD(xMultiplier) - LD(v.x.min)) * kx;
+        ly[i] = v.area.bottom() - (e.y[i] - v.y.min) * ky;
+    }
+    const auto r = static_cast<LD>(ratio);
+    auto column = [&](std::size_t i) { return static_cast<long long>(std::floor(r * lx[i])); };
+    auto deviceY = [&](std::size_t i) { return std::clamp(ratio * ly[i], -1e6, 1e6); };
+    auto holding = [&](std::size_t i) { return static_cast<int>(std::floor(deviceY(i))); };
+    auto nearest = [&](std::size_t i) { return static_cast<int>(std::floor(deviceY(i) + 0.5)); };
+    auto visible = [&](std::size_t i) {
+        return lx[i] >= LD(drawn.left()) && lx[i] <= LD(drawn.left()) + LD(drawn.width());
+    };
+    auto logical = [&](std::size_t i) { return QPointF(static_cast<double>(lx[i]), ly[i]); };
+
+    QImage image = blank(ratio);
+    // The pixels the plot's clip keeps, as QPainter keeps them.
+    QImage inside = blank(ratio);
+    {
+        QPainter p(&inside);
+        p.setClipRect(drawn);
+        p.fillRect(QRectF(-1000, -1000, 3000, 3000), Qt::black);
+    }
+
+    std::map<std::size_t, QRgb> own(e.colors.begin(), e.colors.end());
+    auto colorKey = [&own](std::size_t i) {
+        const auto c = own.find(i);
+        return c == own.end() ? std::optional<QRgb>() : std::optional<QRgb>(c->second);
+    };
+    auto isBreak
+        = [&e](std::size_t i) { return std::binary_search(e.breaks.begin(), e.breaks.end(), i); };
+
+    std::size_t s = 0;
+    while (s < n) {
+        if (isBreak(s)) {
+            ++s;
+            continue;
+        }
+        // The stretch [s, t]: its segments all of one colour, no break inside.
+        std::size_t t = s;
+        while (t + 1 < n && !isBreak(t + 1) && colorKey(t + 1) == colorKey(s + 1))
+            ++t;
+        const QRgb rgb = colorKey(s + 1).value_or(pen.color().rgba());
+
+        std::vector<std::vector<QPointF>> lines;
+        struct Run
+        {
+            long long column;
+            int top, bottom;
+            std::size_t first, last;
+        };
+        std::vector<Run> runs;
+        std::size_t vs = s;
+        while (vs <= t && !visible(vs))
+            ++vs;
+        std::size_t ve = vs;
+        while (ve + 1 <= t && visible(ve + 1))
+            ++ve;
+        if (vs > t) {
+            lines.emplace_back();
+            for (std::size_t i = s; i <= t; ++i)
+                lines.back().push_back(logical(i));
+        } else {
+            // Into the plot and out of it, with the point beyond for the
+            // join there.
+            if (vs > s) {
+                lines.emplace_back();
+                for (std::size_t i = vs - std::min<std::size_t>(vs - s, 2); i <= vs; ++i)
+                    lines.back().push_back(logical(i));
+            }
+            if (ve < t) {
+                lines.emplace_back();
+                for (std::size_t i = ve; i <= std::min(t, ve + 2); ++i)
+                    lines.back().push_back(logical(i));
+            }
+            for (std::size_t i = vs; i <= ve; ++i) {
+                if (runs.empty() || runs.back().column != column(i))
+                    runs.push_back({column(i), std::numeric_limits<int>::max(),
+                                    std::numeric_limits<int>::min(), i, i});
+                Run &run = runs.back();
+                run.top = std::min(run.top, nearest(i));
+                run.bottom = std::max(run.bottom, holding(i));
+                run.last = i;
+            }
+            for (Run &run : runs)
+                run.top = std::min(run.top, run.bottom);
+            for (std::size_t k = 1; k < runs.size(); ++k) {
+                Run &a = runs[k - 1];
+                Run &b = runs[k];
+                if (std::abs(b.column - a.column) != 1) {
+                    lines.push_back({logical(a.last), logical(b.first)});
+                    continue;
+                }
+                const int exit = holding(a.last);
+                const int entry = holding(b.first);
+                const int shared = std::abs(entry - exit) + 1;
+                const int towards = entry >= exit ? 1 : -1;
+                const int earlier = (shared + 1) / 2;
+                const int later = std::max(shared - earlier, 1);
+                const int aEnd = exit + towards * (earlier - 1);
+                const int bEnd = entry - towards * (later - 1);
+                a.top = std::min({a.top, exit, aEnd});
+                a.bottom = std::max({a.bottom, exit, aEnd});
+                b.top = std::min({b.top, entry, bEnd});
+                b.bottom = std::max({b.bottom, entry, bEnd});
+            }
+        }
+        {
+            QPainter p(&image);
+            p.setClipRect(drawn);
+            QPen linePen = pen;
+            linePen.setColor(QColor::fromRgba(rgb));
+            p.setPen(linePen);
+            for (const std::vector<QPointF> &line : lines)
+                p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
+        for (const Run &run : runs)
+            for (int row = run.top; row <= run.bottom; ++row)
+                if (run.column >= 0 && run.column < image.width() && row >= 0
+                    && row < image.height()
+                    && inside.pixel(static_cast<int>(run.column), row) != qRgb(255, 255, 255))
+                    image.setPixel(static_cast<int>(run.column), row, rgb);
+        s = (t + 1 < n && !isBreak(t + 1)) ? t : t + 1;
+    }
+    return image;
+}
+
 /// What the painter already clips to when the series draws.
 enum class Clip {
     None,
@@ -214,6 +445,8 @@ private Q_SLOTS:
     void pyramidStaysExact();
     void directRunsAsPainted_data();
     void directRunsAsPainted();
+    void runsFollowTheRules_data();
+    void runsFollowTheRules();
     void columnEdgesExact_data();
     void columnEdgesExact();
     void directRunsInAWidget();
@@ -429,6 +662,88 @@ void tst_FastLineLod::directRunsAsPainted()
     }
 }
 
+void tst_FastLineLod::runsFollowTheRules_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<double>("xMultiplier");
+
+    const QString curve = QStringLiteral("curve");
+    const QString marked = QStringLiteral("breaks and colours");
+    const QString holey = QStringLiteral("gap");
+    const QString zigzag = QStringLiteral("zigzag");
+    const qreal one = 1;
+    QTest::newRow("whole") << curve << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("tenth cutting blocks")
+        << curve << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("few points a column")
+        << curve << 2000 << 0.0 << 1.0 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("beyond top and bottom")
+        << curve << 600000 << 0.0 << 1.0 << -0.6 << 0.5 << one << 1.0;
+    QTest::newRow("edges beyond the data")
+        << curve << 65613 << -0.05 << 1.3 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("breaks and colours")
+        << marked << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("breaks and colours, right to left")
+        << marked << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << one << -1.0;
+    QTest::newRow("gap") << holey << 600000 << 0.0 << 1.0 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("steep") << zigzag << 700 << 0.0 << 1.0 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("steep, right to left")
+        << zigzag << 700 << 0.0 << 1.0 << -1.3 << 1.25 << one << -1.0;
+    QTest::newRow("steep, cut") << zigzag << 700 << 0.1003 << 0.8997 << -1.3 << 1.25 << one << 1.0;
+    QTest::newRow("ratio 2") << curve << 600000 << 0.40017 << 0.50033 << -1.3 << 1.25 << qreal(2)
+                             << 1.0;
+    QTest::newRow("ratio 1.5, steep")
+        << zigzag << 1400 << 0.0 << 1.0 << -1.3 << 1.25 << qreal(1.5) << 1.0;
+}
+
+// Dense columns against the rules for them, worked out in this test from the
+// raw points: in the series' own drawing, with its pyramid, and in the
+// line painter's direct and QPainter paths.
+void tst_FastLineLod::runsFollowTheRules()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(qreal, ratio);
+    QFETCH(double, xMultiplier);
+
+    const RuleSeries &data = RuleSeries::get(shape, count, xMultiplier);
+    const double lo = std::min(data.xMin, data.xMax);
+    const double span = std::abs(data.xMax - data.xMin);
+    QRectF area = kArea;
+    area.setWidth(299);
+    const PlotView v {area, {lo + from * span, lo + to * span}, {yMin, yMax}};
+    // One device pixel wide: the default pen, or a cosmetic one on HiDPI.
+    const QPen pen(Qt::red, ratio == 1 ? 1 : 0);
+    data.series->setLinePen(pen);
+
+    const QImage expected = byTheRules(*data.points, xMultiplier, v, pen, ratio);
+    QVERIFY(inkCount(expected) > 300);
+    Points points = pointsOf(*data.points, *data.series);
+    points.pyramid = nullptr;
+    for (const auto how : {Rasterise::Direct, Rasterise::Painter}) {
+        QImage image = blank(ratio);
+        QPainter p(&image);
+        paintLine(p, v, points, pen, how);
+        p.end();
+        const QByteArray wrong = differences(image, expected);
+        const QByteArray path
+            = how == Rasterise::Direct ? "written directly: " : "through QPainter: ";
+        QVERIFY2(wrong.isEmpty(), QByteArray(path + wrong).constData());
+    }
+    const QByteArray wrong = differences(drawn(*data.series, v, ratio), expected);
+    QVERIFY2(wrong.isEmpty(), QByteArray("drawn by the series: " + wrong).constData());
+}
+
 void tst_FastLineLod::columnEdgesExact_data()
 {
     QTest::addColumn<int>("offset"); // ulps from the edge, for the spikes
@@ -449,15 +764,29 @@ void tst_FastLineLod::columnEdgesExact()
     QFETCH(double, xMultiplier);
     const QRectF area(0.5, 0.5, 99, 60);
     const PlotView v {area, {0.1, 9.9}, {0, 1}};
-    // Device x of a shown x, as the painter maps it; a column is the pixel
-    // holding the point.
-    using LD = long double;
-    const LD kx = LD(area.width()) / (LD(v.x.max) - LD(v.x.min));
-    const LD bx = LD(area.left()) - LD(v.x.min) * kx;
-    auto column = [&](double x) { return static_cast<int>(std::floor(LD(x) * kx + bx)); };
+    // A shown x lies in column floor(0.5 + 99 (x - 0.1) / (9.9 - 0.1)), in
+    // exact arithmetic: with X, A and B the integers x, 0.1 and 9.9 are of
+    // 2^-56 (the last place of a double from 1/16 up), x is in column c or
+    // beyond when 198 (X - A) >= (2c - 1) (B - A). The products take more
+    // than 64 bits, so they are compared as high part and low 32 bits.
+    auto units = [](double x) { return static_cast<std::uint64_t>(std::ldexp(x, 56)); };
+    const std::uint64_t a = units(v.x.min);
+    const std::uint64_t span = units(v.x.max) - a;
+    auto times = [](std::uint64_t k, std::uint64_t n) {
+        const std::uint64_t low = k * (n & 0xffffffffu);
+        return std::pair(k * (n >> 32) + (low >> 32), low & 0xffffffffu);
+    };
+    auto column = [&](double x) {
+        const std::uint64_t d = units(x) - a; // x is never below 0.1 here
+        int c = 0;
+        while (times(198, d) >= times(std::uint64_t(2 * c + 1), span))
+            ++c;
+        return c;
+    };
+    const double kx = area.width() / (v.x.max - v.x.min);
     // The smallest double in column c.
     auto edgeOf = [&](int c) {
-        double x = v.x.min + (c - area.left()) / double(kx);
+        double x = v.x.min + (c - area.left()) / kx;
         while (column(x) >= c)
             x = std::nextafter(x, -kInf);
         while (column(x) < c)
@@ -475,7 +804,7 @@ void tst_FastLineLod::columnEdgesExact()
     std::vector<double> xs = spikes;
     for (int c = 1; c < 99; ++c)
         for (const double f : {0.25, 0.5, 0.75})
-            xs.push_back(v.x.min + (c + f - area.left()) / double(kx));
+            xs.push_back(v.x.min + (c + f - area.left()) / kx);
     std::sort(xs.begin(), xs.end());
     if (xMultiplier < 0)
         std::reverse(xs.begin(), xs.end());

@@ -551,16 +551,58 @@ void tst_FastLineSeries::reductionMatchesFullPolyline()
     p.drawPolyline(full.data(), int(full.size()));
     p.end();
 
-    int differ = 0;
+    // The reduction follows its own rules for dense columns exactly (the
+    // level-of-detail test holds it to them); this holds the rules to a real
+    // line. They differ from Qt's stroker in a few pixels at the ends of a
+    // column's ink: two neighbouring columns split the rows between their
+    // touching points at the half, where the line crosses the column edge
+    // wherever its points put it, and the stroker reaches a row past some
+    // peaks. So both must ink the same columns, and a column may differ in
+    // two pixels at most, each within two rows of an end, and at most one
+    // column in eight may differ at all.
     int ink = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
+    int columnsDiffering = 0;
+    int inkedColumns = 0;
+    for (int x = 0; x < expected.width(); ++x) {
+        const auto [top, bottom] = inkExtent(expected, x);
+        const auto [rTop, rBottom] = inkExtent(reduced, x);
+        QVERIFY2((top < 0) == (rTop < 0),
+                 qPrintable(QStringLiteral("column %1 is inked in one picture only").arg(x)));
+        if (top < 0)
+            continue;
+        ++inkedColumns;
+        int differ = 0;
+        for (int y = 0; y < expected.height(); ++y) {
             ink += isWhite(expected.pixel(x, y)) ? 0 : 1;
-            differ += expected.pixel(x, y) != reduced.pixel(x, y) ? 1 : 0;
+            if (expected.pixel(x, y) == reduced.pixel(x, y))
+                continue;
+            ++differ;
+            const int fromEnd = std::min(std::abs(y - top), std::abs(y - bottom));
+            QVERIFY2(std::min(fromEnd, std::min(std::abs(y - rTop), std::abs(y - rBottom))) <= 2,
+                     qPrintable(QStringLiteral("column %1 differs at row %2, more than two rows "
+                                               "from the ends of %3..%4 (reduced %5..%6)")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(top)
+                                    .arg(bottom)
+                                    .arg(rTop)
+                                    .arg(rBottom)));
         }
+        QVERIFY2(differ <= 2,
+                 qPrintable(QStringLiteral("column %1 differs in %2 pixels: %3..%4 against %5..%6")
+                                .arg(x)
+                                .arg(differ)
+                                .arg(rTop)
+                                .arg(rBottom)
+                                .arg(top)
+                                .arg(bottom)));
+        columnsDiffering += differ > 0 ? 1 : 0;
+    }
     QVERIFY2(ink > 1000, "the reference shows no curve");
-    QVERIFY2(differ <= 40,
-             qPrintable(QStringLiteral("%1 of %2 curve pixels differ").arg(differ).arg(ink)));
+    QVERIFY2(
+        columnsDiffering * 8 <= inkedColumns,
+        qPrintable(
+            QStringLiteral("%1 of %2 columns differ").arg(columnsDiffering).arg(inkedColumns)));
 }
 
 // More points than pixel columns, two to five in each: every column must

@@ -338,12 +338,28 @@ std::size_t SampleFile::refresh()
     for (std::size_t l = 0; l < m_levels; ++l)
         done[l] = m_done[l].load(std::memory_order_acquire);
     m_pyramid.publish(done, m_levels);
+    // Frames read a few samples at each column's edge; as the part shown
+    // grows the edges move, and the pages they read would pile up as
+    // resident memory. Every eighth of the file, and at the end, they go.
+    if (summarised == m_count ? m_trimmedAt != m_count : summarised >= m_trimmedAt + m_count / 8) {
+        m_trimmedAt = summarised;
+        trim();
+    }
     {
         const std::lock_guard lock(m_breaksMutex);
         m_breaks.insert(m_breaks.end(), m_newBreaks.begin(), m_newBreaks.end());
         m_newBreaks.clear();
     }
     return summarised;
+}
+
+void SampleFile::trim()
+{
+#if defined(SAMPLE_FILE_POSIX)
+    // The builder gives back what it read itself; this covers the rest. A
+    // read-only shared mapping loses nothing by it.
+    madvise(const_cast<void *>(m_map), m_bytes, MADV_DONTNEED);
+#endif
 }
 
 void SampleFile::build() noexcept

@@ -105,6 +105,9 @@ private:
     /// otherwise it fails with Truncated or Changed.
     bool intact();
     void fail(Error error);
+    /// Gives back the file's pages that frames have read: they stay in the
+    /// system's cache, and the next frames fault the few they need back in.
+    void trim();
 
     QString m_path;
     Format m_format = Format::Float64;
@@ -134,6 +137,7 @@ private:
     // The owner's.
     std::vector<std::size_t> m_breaks;
     std::size_t m_levels = 0;
+    std::size_t m_trimmedAt = 0; // samples summarised at the last trim()
     std::thread m_thread;
 };
 

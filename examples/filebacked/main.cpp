@@ -218,13 +218,15 @@ int main(int argc, char **argv)
     chart->setTitleText({QFileInfo(path).fileName()});
 
     QElapsedTimer clock;
-    QObject::connect(series, &TFastLineSeries::loadProgressChanged, status, [=](double f) {
-        status->setText(f < 1 ? QStringLiteral("Summarising: %1 %").arg(int(f * 100))
-                              : QStringLiteral("%L1 samples, summarised in %2 ms. Zoom, pan and "
-                                               "point at the line as you like.")
-                                    .arg(series->count())
-                                    .arg(clock.elapsed()));
-    });
+    QObject::connect(
+        series, &TFastLineSeries::loadProgressChanged, status, [&clock, series, status](double f) {
+            status->setText(f < 1
+                                ? QStringLiteral("Summarising: %1 %").arg(int(f * 100))
+                                : QStringLiteral("%L1 samples, summarised in %2 ms. Zoom, pan and "
+                                                 "point at the line as you like.")
+                                      .arg(series->count())
+                                      .arg(clock.elapsed()));
+        });
     QObject::connect(series, &TFastLineSeries::fileFailed, status,
                      [=](const QString &message) { status->setText(message); });
     QObject::connect(close, &QPushButton::clicked, series, [=] {

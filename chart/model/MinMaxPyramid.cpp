@@ -271,10 +271,13 @@ void MinMaxPyramid::reserveFor(Level &level, std::size_t end)
     if (level.lo.size() >= end)
         return;
     // Grown by half, not doubled: the slack stays small beside the points'
-    // own memory. Both arrays first, so that a failure changes nothing.
-    const std::size_t want = std::max(end, level.lo.size() + level.lo.size() / 2);
-    level.lo.reserve(want);
-    level.hi.reserve(want);
+    // own memory. Both arrays first, so that a failure changes nothing; and
+    // only when the room is used up, or every new block would move them all.
+    if (level.lo.capacity() < end || level.hi.capacity() < end) {
+        const std::size_t want = std::max(end, level.lo.size() + level.lo.size() / 2);
+        level.lo.reserve(want);
+        level.hi.reserve(want);
+    }
     level.lo.resize(end);
     level.hi.resize(end);
 }

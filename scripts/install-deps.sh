@@ -14,9 +14,10 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
             qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
             qt6-svg-dev qt6-l10n-tools qt6-translations-l10n)
-# The packages: dpkg-shlibdeps and file for CPack, and Qt's Designer
-# development files for the Designer plugin's package.
-package_pkgs=(dpkg-dev file qt6-tools-dev)
+# The packages: dpkg-shlibdeps and file for CPack, Qt's Designer
+# development files for the Designer plugin's package, and Doxygen and Qt's
+# qhelpgenerator for the chart library's reference documentation.
+package_pkgs=(dpkg-dev file qt6-tools-dev doxygen qt6-documentation-tools)
 x_pkgs=(python3 xvfb openbox xdotool x11-utils qt6-gtk-platformtheme)
 # The Designer plugin and its tests: Qt's Designer headers (whose CMake files
 # need the OpenGL ones) and Designer itself for the real-window check.
@@ -27,6 +28,9 @@ test_pkgs=(pkgconf libmpfr-dev libgmp-dev clang libclang-rt-14-dev poppler-utils
            "${designer_pkgs[@]}")
 # Wayland run of the real-window test; font sets of the font fallback test.
 test_pkgs+=(qt6-wayland weston fonts-urw-base35 fontconfig)
+# Third-party readers of the files the charts save: qpdf checks the PDFs'
+# structure, rsvg-convert draws the SVGs as other programs would.
+test_pkgs+=(qpdf librsvg2-bin)
 # The licence checks: reuse (which asks git for the tree's files) and
 # Debian's reader of copyright files.
 test_pkgs+=(reuse git python3-debian)

@@ -47,6 +47,9 @@ QIcon windowIcon(qreal devicePixelRatio)
 void setApplicationIdentity()
 {
     QCoreApplication::setApplicationName(QStringLiteral("function-plots"));
+    // QSettings keeps what the program remembers (the charts' last save
+    // folder and picture scale) in ~/.config/function-plots/function-plots.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("function-plots"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FP_VERSION));
     // The desktop entry's file name without ".desktop", which is also the
     // program's AppStream id.

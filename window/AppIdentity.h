@@ -7,8 +7,8 @@
 
 class QIcon;
 
-/// Tells the toolkit and the desktop who this program is: its name and
-/// version, the desktop entry that taskbars and docks match its window to,
+/// Tells the toolkit and the desktop who this program is: its name, version
+/// and organization (which name its settings file), the desktop entry that taskbars and docks match its window to,
 /// and the icon its windows carry. Call once the application object exists.
 void setApplicationIdentity();
 

@@ -68,3 +68,25 @@ void QcpReference::setXRange(double xMin, double xMax)
 {
     d->plot.xAxis->setRange(xMin, xMax);
 }
+
+struct QcpWidgetReference::Private
+{
+    QCustomPlot plot;
+};
+
+QcpWidgetReference::QcpWidgetReference(const double *x, const double *y, std::size_t n)
+    : d(std::make_unique<Private>())
+{
+    QCPGraph *graph = d->plot.addGraph();
+    graph->setPen(QPen(Qt::red));
+    graph->setData(QVector<double>(x, x + n), QVector<double>(y, y + n), true);
+    graph->rescaleAxes();
+    d->plot.setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
+}
+
+QcpWidgetReference::~QcpWidgetReference() = default;
+
+QWidget &QcpWidgetReference::widget()
+{
+    return d->plot;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QImage;
+class QWidget;
 
 /// QCustomPlot's graph on given data, drawn into an image: the reference the
 /// fast-line series is measured against. Kept in its own file because
@@ -30,6 +31,24 @@ public:
     void append(double x, double y, double window);
     /// Shows [xMin, xMax] from now on.
     void setXRange(double xMin, double xMax);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// A QCustomPlot widget of its default look (axes, grid, tick labels) with
+/// one graph of the given points and wheel zoom on: the reference for a
+/// whole-widget wheel step.
+class QcpWidgetReference
+{
+public:
+    QcpWidgetReference(const double *x, const double *y, std::size_t n);
+    ~QcpWidgetReference();
+    QcpWidgetReference(const QcpWidgetReference &) = delete;
+    QcpWidgetReference &operator=(const QcpWidgetReference &) = delete;
+
+    QWidget &widget();
 
 private:
     struct Private;

@@ -30,10 +30,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPointF>
+#include <QProcess>
 #include <QRectF>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -569,6 +575,77 @@ void BM_LoadShownFormBulk(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+/// Counts the paint events a widget is sent. Once one has come and the
+/// event loop has returned, that paint has ended.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+/// Whole-widget wheel steps of \a widget, shown at 1000 x 600: from posting
+/// a wheel event at \a at to the end of the paint it leads to, backing store
+/// and all. Steps zoom in and out by turns, so the view stays where it was.
+void wheelSteps(benchmark::State &state, QWidget &widget, QPointF at)
+{
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.resize(kWidth, kHeight);
+    widget.show();
+    // Shown, laid out and painted once before the first step.
+    for (int i = 0; i < 1000 && counter.paints == 0; ++i)
+        QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    int angle = 120;
+    for (auto _ : state) {
+        const int before = counter.paints;
+        QCoreApplication::postEvent(&widget,
+                                    new QWheelEvent(at, widget.mapToGlobal(at), QPoint(),
+                                                    QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                                                    Qt::NoScrollPhase, false));
+        angle = -angle;
+        for (int spins = 0; counter.paints == before; ++spins) {
+            if (spins > 100000) {
+                state.SkipWithError("the wheel step led to no paint");
+                break;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    widget.removeEventFilter(&counter);
+}
+
+// A shown chart of one series, as the program's panels are, with its grid,
+// labels, walls and legend.
+void BM_WheelStep(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TChart chart;
+    auto *series = new TFastLineSeries(&chart);
+    series->setParentChart(&chart);
+    series->addXY(d.x, d.y);
+    chart.resize(kWidth, kHeight);
+    wheelSteps(state, chart, QRectF(chart.plotRect()).center());
+}
+
+#if defined(FP_HAVE_QCUSTOMPLOT)
+void BM_WheelStepQCustomPlot(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    QcpWidgetReference qcp(d.x.data(), d.y.data(), d.x.size());
+    wheelSteps(state, qcp.widget(), QPointF(kWidth / 2.0, kHeight / 2.0));
+}
+#endif
+
 void BM_LoadVectors(benchmark::State &state)
 {
     const Data &d = data(count(state));
@@ -663,10 +740,27 @@ bool pyramidIdentical(const std::vector<std::int64_t> &ns, bool &asPainted)
 }
 
 /// The console table, then the ratios per N and the summary line.
+// ---- Streaming and evenly spaced series -----------------------------------
+// The summary's `stream` and `even` keys: the sustained append rate into a
+// window of 1e7 points against QCustomPlot's, and the resident bytes a point
+// of an evenly spaced 1e8 series ("na" unless 1e8 is run); the reporter
+// fills them from the StreamSeries, StreamQCustomPlot and LoadSeriesEven
+// rows.
+struct StreamingKeys
+{
+    std::string stream = "na";
+    std::string even = "na";
+};
+
+// ---------------------------------------------------------------------------
+
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit SummaryReporter(bool identical) : m_identical(identical) { }
+    SummaryReporter(bool identical, bool huge, std::string start)
+        : m_identical(identical), m_huge(huge), m_start(std::move(start))
+    {
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -793,6 +887,15 @@ public:
             if (v != c.end() && a != c.end())
                 std::printf("%9lld %14.0f %14.0f\n", n, v->second, a->second);
         }
+        const double tinyStep = ms(2, "WheelStep");
+        std::printf("\nWhole-widget wheel step at %dx%d, ms from posting it to the end of the "
+                    "paint, and ratio to the chart's at 2 points\n%9s %14s %14s\n",
+                    kWidth, kHeight, "N", "chart", "QCustomPlot");
+        for (const auto &[n, t] : m_ms) {
+            if (t.count("WheelStep") || t.count("WheelStepQCustomPlot"))
+                std::printf("%9lld %14s %14s\n", n, cell(t, "WheelStep", tinyStep).c_str(),
+                            cell(t, "WheelStepQCustomPlot", tinyStep).c_str());
+        }
         summary(fillMs);
         std::fflush(stdout);
     }
@@ -850,29 +953,93 @@ private:
         char flatText[32] = "na";
         if (flat > 0)
             std::snprintf(flatText, sizeof flatText, "%.2f", flat);
+        // The step at 1e8 points is measured only when that size is run.
+        const std::string step
+            = m_huge ? ratio(ms(100000000, "WheelStep"), ms(2, "WheelStep")) : "na";
         // Stream: our sustained rate over QCustomPlot's, from the fastest
         // repetition of each (a time per million points). Even: resident
         // bytes a point of an evenly spaced 1e8 series.
-        char evenText[32] = "na";
+        StreamingKeys streaming;
+        streaming.stream = ratio(ms(0, "StreamQCustomPlot"), ms(0, "StreamSeries"));
         if (const auto c = m_counters.find(100000000); c != m_counters.end()) {
             if (const auto it = c->second.find("LoadSeriesEven:resident_B_per_point");
-                it != c->second.end())
+                it != c->second.end()) {
+                char evenText[32];
                 std::snprintf(evenText, sizeof evenText, "%.2f", it->second);
+                streaming.even = evenText;
+            }
         }
         std::printf("fastline-summary: flat=%s fill=%s qcp=%s shown=%s bulk=%s identical=%s "
-                    "stream=%s even=%s\n",
+                    "step=%s tiny=%s stream=%s even=%s start=%s\n",
                     flatText, ratio(worst, fillMs).c_str(),
                     ratio(ms(10000000, "PaintQCustomPlot"), ms(10000000, "PaintSeries/1")).c_str(),
                     ratio(ms(1000000, "LoadShownForm"), ms(1000000, "LoadSeries")).c_str(),
                     ratio(ms(10000000, "LoadSeriesBulk"), ms(10000000, "LoadVectorsBulk")).c_str(),
-                    m_identical ? "yes" : "no",
-                    ratio(ms(0, "StreamQCustomPlot"), ms(0, "StreamSeries")).c_str(), evenText);
+                    m_identical ? "yes" : "no", step.c_str(),
+                    ratio(ms(2, "WheelStepQCustomPlot"), ms(2, "WheelStep")).c_str(),
+                    streaming.stream.c_str(), streaming.even.c_str(), m_start.c_str());
     }
 
     bool m_identical;
+    bool m_huge; // 1e8 points are part of the run
+    std::string m_start; // start-up over the bare window's, or "na"
     std::map<long long, std::map<std::string, double>> m_ms;
     std::map<long long, std::map<std::string, double>> m_counters;
 };
+
+/// The start-up benchmark, run as bench/startup runs it: the program and
+/// the bare window under Xvfb with openbox, started in turn. Returns the
+/// ratio of the medians, or "na" where it cannot run or
+/// FASTLINE_BENCH_START=0 says not to.
+std::string startUpRatio()
+{
+#if defined(FP_STARTUP_SCRIPT)
+    if (qEnvironmentVariable("FASTLINE_BENCH_START") == QLatin1String("0"))
+        return "na";
+    QTemporaryDir out;
+    if (!out.isValid())
+        return "na";
+    const QString runs = qEnvironmentVariable("FASTLINE_BENCH_START_RUNS", QStringLiteral("20"));
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::printf("start-up: %d runs each of the program and the bare window\n", runs.toInt());
+    std::fflush(stdout);
+    script.start(QStringLiteral(FP_PYTHON),
+                 {QStringLiteral(FP_STARTUP_SCRIPT), QStringLiteral("--program"),
+                  QStringLiteral(FP_STARTUP_PROGRAM), QStringLiteral("--reference"),
+                  QStringLiteral(FP_STARTUP_REFERENCE), QStringLiteral("--runs"), runs,
+                  QStringLiteral("--command-runs"), QStringLiteral("0"), QStringLiteral("--out"),
+                  out.path()});
+    if (!script.waitForFinished(30 * 60 * 1000) || script.exitStatus() != QProcess::NormalExit
+        || script.exitCode() != 0) {
+        std::printf("start-up: the benchmark did not run: %s\n",
+                    script.readAllStandardOutput().right(400).constData());
+        return "na";
+    }
+    // Its table, for the record.
+    const QList<QByteArray> lines = script.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines)
+        if (line.startsWith("ratio") || line.startsWith("paired") || line.startsWith("bare")
+            || line.startsWith("function-plots "))
+            std::printf("start-up: %s\n", line.constData());
+    QFile results(out.filePath(QStringLiteral("results.json")));
+    if (!results.open(QIODevice::ReadOnly))
+        return "na";
+    const double ratio = QJsonDocument::fromJson(results.readAll())
+                             .object()
+                             .value(QStringLiteral("ratios"))
+                             .toObject()
+                             .value(QStringLiteral("start_up"))
+                             .toDouble();
+    if (!(ratio > 0))
+        return "na";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", ratio);
+    return buf;
+#else
+    return "na";
+#endif
+}
 
 /// Fastest repetition: on a shared machine the one least disturbed.
 void fastest(benchmark::internal::Benchmark *b)
@@ -950,15 +1117,27 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Iterations(1));
 #endif
+    // Whole-widget steps: a tiny series, where the fixed cost of a frame is
+    // all there is, and large ones.
+    fastest(benchmark::RegisterBenchmark("BM_WheelStep", BM_WheelStep)->Arg(2));
+    for (const std::int64_t n : ns)
+        if (n >= 100000)
+            fastest(benchmark::RegisterBenchmark("BM_WheelStep", BM_WheelStep)->Arg(n));
+#if defined(FP_HAVE_QCUSTOMPLOT)
+    fastest(
+        benchmark::RegisterBenchmark("BM_WheelStepQCustomPlot", BM_WheelStepQCustomPlot)->Arg(2));
+#endif
 
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
+    // Start-up first, while the machine holds none of the benchmark's data.
+    const std::string start = startUpRatio();
     bool asPainted = false;
     const bool identical = pyramidIdentical(ns, asPainted);
     std::printf("direct writes as QPainter draws them: %s\n", asPainted ? "yes" : "no");
-    SummaryReporter reporter(identical);
+    SummaryReporter reporter(identical, maxN >= 100000000, start);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     g_form.reset();

@@ -150,7 +150,8 @@ def main():
     ap.add_argument("--program", required=True)
     ap.add_argument("--reference", required=True)
     ap.add_argument("--runs", type=int, default=20)
-    ap.add_argument("--command-runs", type=int, default=10)
+    ap.add_argument("--command-runs", type=int, default=10,
+                    help="timed runs of each plot command; 0 times start-up only")
     ap.add_argument("--out", default="startup-bench")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
@@ -183,7 +184,7 @@ def main():
         content = final.crop(client[0] - final.x, client[1] - final.y, client[2], client[3])
         _, targets = layout.find_layout(content)
         commands = {}
-        for caption in layout.ORDER:
+        for caption in layout.ORDER if args.command_runs > 0 else []:
             handler = layout.HANDLER[caption]
             proc = bench.spawn(programs[name])
             try:

@@ -9,13 +9,6 @@
 #include <limits>
 #include <new>
 
-// SSE2 as GCC and Clang announce it, and as MSVC has it on x86-64 (always)
-// and on 32-bit x86 when asked to; elsewhere the plain loop below does it.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define FPCHART_MINMAX_SSE2 1
-#include <emmintrin.h>
-#endif
-
 namespace fpchart {
 
 namespace {

@@ -8,6 +8,13 @@
 #include <utility>
 #include <vector>
 
+// SSE2 as GCC and Clang announce it, and as MSVC has it on x86-64 (always)
+// and on 32-bit x86 when asked to; elsewhere the plain loops do it.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FPCHART_MINMAX_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace fpchart {
 
 /// The lowest and highest of \a n > 0 values, all finite, read at memory
@@ -286,6 +293,25 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
         // frame runs this for every column.
         double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
         std::size_t k = 0;
+#if defined(FPCHART_MINMAX_SSE2)
+        // Four blocks a step, two to a register, where there are enough.
+        if (k + 4 <= n) {
+            __m128d l0 = _mm_set1_pd(acc.first), l1 = l0;
+            __m128d h0 = _mm_set1_pd(acc.second), h1 = h0;
+            for (; k + 4 <= n; k += 4) {
+                l0 = _mm_min_pd(l0, _mm_loadu_pd(lo + k));
+                l1 = _mm_min_pd(l1, _mm_loadu_pd(lo + k + 2));
+                h0 = _mm_max_pd(h0, _mm_loadu_pd(hi + k));
+                h1 = _mm_max_pd(h1, _mm_loadu_pd(hi + k + 2));
+            }
+            const __m128d lows = _mm_min_pd(l0, l1);
+            const __m128d highs = _mm_max_pd(h0, h1);
+            lo0 = _mm_cvtsd_f64(lows);
+            lo1 = _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows));
+            hi0 = _mm_cvtsd_f64(highs);
+            hi1 = _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs));
+        }
+#endif
         for (; k + 2 <= n; k += 2) {
             lo0 = std::min(lo0, lo[k]);
             lo1 = std::min(lo1, lo[k + 1]);

@@ -48,16 +48,11 @@ void paintWallFills(const PixelCells &cells, const ChartLayout &l, const Box &b,
 {
     if (style.back.fill.style() != Qt::NoBrush)
         cells.fill(l.back, style.back.fill);
-    if (b.dp > 0 && style.left.fill.style() != Qt::NoBrush) {
-        for (int i = 0; i < b.dp; ++i)
-            cells.fill(QRect(QPoint(b.xa + i, b.yt - i), QPoint(b.xa + i, b.ya - 1 - i)),
-                       style.left.fill);
-    }
-    if (b.dp > 0 && style.bottom.fill.style() != Qt::NoBrush) {
-        for (int j = 1; j <= b.dp; ++j)
-            cells.fill(QRect(QPoint(b.xa + j, b.ya - j), QPoint(b.xr + j - 1, b.ya - j)),
-                       style.bottom.fill);
-    }
+    if (b.dp > 0 && style.left.fill.style() != Qt::NoBrush)
+        cells.fillRising(QRect(QPoint(b.xa, b.yt), QPoint(b.xa, b.ya - 1)), b.dp, style.left.fill);
+    if (b.dp > 0 && style.bottom.fill.style() != Qt::NoBrush)
+        cells.fillRising(QRect(QPoint(b.xa + 1, b.ya - 1), QPoint(b.xr, b.ya - 1)), b.dp,
+                         style.bottom.fill);
 }
 
 // Grid: on the back wall, continued across the left and bottom walls. A grid
@@ -119,8 +114,8 @@ void paintBox(const PixelCells &cells, const ChartLayout &l, const ChartStyle &s
     paintAxes(cells, l, box, style);
 }
 
-void paintLegend(QPainter &p, const PixelCells &cells, const ChartLayout &l,
-                 const ChartStyle &style)
+void paintLegendBox(QPainter &p, const PixelCells &cells, const ChartLayout &l,
+                    const ChartStyle &style)
 {
     if (l.legend.isNull())
         return;
@@ -131,44 +126,134 @@ void paintLegend(QPainter &p, const PixelCells &cells, const ChartLayout &l,
     for (const ChartLayout::LegendRow &row : l.legendRows) {
         cells.fill(row.swatch, row.color);
         cells.outline(row.swatch, style.legendText);
-        p.drawText(row.textBox, Qt::AlignLeft | Qt::AlignVCenter, row.text);
+        cells.text(row.textBox, Qt::AlignLeft | Qt::AlignVCenter, row.text);
     }
+}
+
+void paintSeriesLines(QPainter &p, const ChartLayout &l, const QList<SeriesLine> &series)
+{
+    // Series, clipped to the plot area, all mapped through one view.
+    const PlotView view = l.view();
+    for (const SeriesLine &line : series) {
+        p.save();
+        p.setClipRect(l.plot, Qt::IntersectClip);
+        paintLine(p, view, line.points, line.pen);
+        p.restore();
+    }
+}
+
+bool sameWall(const ChartStyle::Wall &a, const ChartStyle::Wall &b)
+{
+    return a.fill == b.fill && a.outlined == b.outlined && a.outline == b.outline
+        && a.grid == b.grid;
+}
+
+// What an axis paints: its ticks, grid lines and labels.
+bool sameLabels(const ChartLayout::Axis &a, const ChartLayout::Axis &b)
+{
+    if (a.labels.size() != b.labels.size())
+        return false;
+    for (qsizetype i = 0; i < a.labels.size(); ++i) {
+        const ChartLayout::Label &p = a.labels[i];
+        const ChartLayout::Label &q = b.labels[i];
+        if (p.position != q.position || p.box != q.box || p.text != q.text)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 namespace ChartPainter {
 
-void paint(QPainter &p, const ChartLayout &l, const ChartStyle &style,
-           const QList<SeriesLine> &series)
+void paintBackground(QPainter &p, const ChartLayout &l, const ChartStyle &style, bool withLegend,
+                     TextCache *texts)
 {
-    const PixelCells cells(p);
+    PixelCells cells(p, texts);
     cells.fill(l.rect, style.panel);
     paintBevel(cells, l.rect, style);
-    p.setClipRect(l.inner);
+    cells.clipTo(l.inner);
     p.setFont(style.font);
 
     p.setPen(style.panelText);
     for (const ChartLayout::TitleLine &line : l.titleLines)
-        p.drawText(line.box, Qt::AlignHCenter | Qt::AlignVCenter, line.text);
+        cells.text(line.box, Qt::AlignHCenter | Qt::AlignVCenter, line.text);
 
     if (!l.plot.isNull()) {
         paintBox(cells, l, style);
         p.setPen(style.panelText);
         for (const ChartLayout::Label &label : l.y.labels)
-            p.drawText(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
+            cells.text(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
         for (const ChartLayout::Label &label : l.x.labels)
-            p.drawText(label.box, Qt::AlignCenter, label.text);
+            cells.text(label.box, Qt::AlignCenter, label.text);
+        if (withLegend)
+            paintLegendBox(p, cells, l, style);
+    }
+}
 
-        // Series, clipped to the plot area, all mapped through one view.
-        const PlotView view = l.view();
-        for (const SeriesLine &line : series) {
-            p.save();
-            p.setClipRect(l.plot, Qt::IntersectClip);
-            paintLine(p, view, line.points, line.pen);
-            p.restore();
-        }
-        paintLegend(p, cells, l, style);
+void paintSeries(QPainter &p, const ChartLayout &l, const QList<SeriesLine> &series)
+{
+    if (l.plot.isNull() || series.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(l.inner);
+    paintSeriesLines(p, l, series);
+    p.restore();
+}
+
+void paintLegend(QPainter &p, const ChartLayout &l, const ChartStyle &style)
+{
+    if (l.plot.isNull() || l.legend.isNull())
+        return;
+    p.save();
+    p.setClipRect(l.inner);
+    p.setFont(style.font);
+    paintLegendBox(p, PixelCells(p), l, style);
+    p.restore();
+}
+
+bool legendClearOfSeries(const ChartLayout &l)
+{
+    return l.legend.isNull()
+        || (!l.legend.intersects(l.plot) && !l.legendShadow.intersects(l.plot));
+}
+
+bool sameBackground(const ChartLayout &a, const ChartStyle &as, const ChartLayout &b,
+                    const ChartStyle &bs)
+{
+    if (a.rect != b.rect || a.inner != b.inner || a.plot != b.plot || a.back != b.back
+        || a.depth != b.depth || a.legend != b.legend || a.legendShadow != b.legendShadow
+        || a.titleLines.size() != b.titleLines.size() || a.legendRows.size() != b.legendRows.size()
+        || !sameLabels(a.x, b.x) || !sameLabels(a.y, b.y))
+        return false;
+    for (qsizetype i = 0; i < a.titleLines.size(); ++i) {
+        if (a.titleLines[i].box != b.titleLines[i].box
+            || a.titleLines[i].text != b.titleLines[i].text)
+            return false;
+    }
+    for (qsizetype i = 0; i < a.legendRows.size(); ++i) {
+        const ChartLayout::LegendRow &p = a.legendRows[i];
+        const ChartLayout::LegendRow &q = b.legendRows[i];
+        if (p.color != q.color || p.text != q.text || p.swatch != q.swatch
+            || p.textBox != q.textBox)
+            return false;
+    }
+    return as.font == bs.font && as.panel == bs.panel && as.panelText == bs.panelText
+        && as.bevel == bs.bevel && as.bevelTopLeft == bs.bevelTopLeft
+        && as.bevelBottomRight == bs.bevelBottomRight && sameWall(as.back, bs.back)
+        && sameWall(as.left, bs.left) && sameWall(as.bottom, bs.bottom)
+        && as.legendFill == bs.legendFill && as.legendText == bs.legendText
+        && as.legendShadow == bs.legendShadow;
+}
+
+void paint(QPainter &p, const ChartLayout &l, const ChartStyle &style,
+           const QList<SeriesLine> &series)
+{
+    // The legend lies over the series where the two meet.
+    paintBackground(p, l, style, false);
+    if (!l.plot.isNull()) {
+        paintSeriesLines(p, l, series);
+        paintLegendBox(p, PixelCells(p), l, style);
     }
 }
 

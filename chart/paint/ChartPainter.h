@@ -16,6 +16,8 @@ class QPainter;
 
 namespace fpchart {
 
+class TextCache;
+
 /// The colours and font a chart is painted with, each already chosen for
 /// the fill it is drawn on (see ChartColors).
 struct ChartStyle
@@ -59,8 +61,34 @@ struct SeriesLine
 /// pixel ratio.
 namespace ChartPainter {
 
+/// The whole chart: the background, the series over it and the legend over
+/// both.
 void paint(QPainter &painter, const ChartLayout &layout, const ChartStyle &style,
            const QList<SeriesLine> &series);
+
+/// Everything but the series: panel, bevel, title, walls, grid, axes and
+/// labels, and the legend when \a withLegend (which needs
+/// legendClearOfSeries(), as the legend lies over the series). Texts go
+/// through \a texts where it is given. Leaves the painter clipped to the
+/// panel's inside.
+void paintBackground(QPainter &painter, const ChartLayout &layout, const ChartStyle &style,
+                     bool withLegend, TextCache *texts = nullptr);
+
+/// The series over a painted background, clipped to the plot.
+void paintSeries(QPainter &painter, const ChartLayout &layout, const QList<SeriesLine> &series);
+
+/// The legend alone, over the series.
+void paintLegend(QPainter &painter, const ChartLayout &layout, const ChartStyle &style);
+
+/// Whether no series can reach the legend, so that it may be painted with
+/// the background, before them.
+bool legendClearOfSeries(const ChartLayout &layout);
+
+/// Whether paintBackground() paints the same pixels for both: the layout's
+/// boxes, texts and label positions and the style, not the ranges behind
+/// them.
+bool sameBackground(const ChartLayout &a, const ChartStyle &aStyle, const ChartLayout &b,
+                    const ChartStyle &bStyle);
 
 } // namespace ChartPainter
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "paint/DirectPixels.h"
 #include "paint/LineMapping.h"
 
 #include <QPen>
@@ -75,12 +76,7 @@ class RunSink
 {
 public:
     /// The image and the part of it that may be written directly.
-    struct Direct
-    {
-        uchar *bits = nullptr;
-        qsizetype bytesPerLine = 0;
-        QRect safe; // device pixels
-    };
+    using Direct = DirectPixels;
 
     RunSink(QPainter &painter, const LineMapping &map, const Direct &direct)
         : m_painter(painter), m_map(map), m_direct(direct)

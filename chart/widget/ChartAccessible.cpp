@@ -6,13 +6,18 @@
 #include <fpchart/TChartAxis.h>
 #include <fpchart/TFastLineSeries.h>
 
+#include "model/MinMaxPyramid.h"
+#include "model/Points.h"
 #include "widget/ChartContext.h"
 #include "widget/SeriesName.h"
+#include "widget/TFastLineSeries_p.h"
 
 #include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace fpchart {
 
@@ -30,6 +35,73 @@ QString spoken(double value)
 QString range(double lo, double hi)
 {
     return spoken(lo) + QStringLiteral(" … ") + spoken(hi);
+}
+
+/// How many of the points \a p, as drawn, lie within [x0, x1] x [y0, y1].
+/// Zoomed into a long series, only the stretch in view is looked at, and
+/// there the pyramid's extremes spare reading most points.
+std::size_t pointsInView(const Points &p, double x0, double x1, double y0, double y1)
+{
+    const double mx = p.xMultiplier;
+    const double my = p.yMultiplier;
+    const auto inY = [&](std::size_t i) {
+        const double y = p.y[i] * my;
+        return std::isfinite(y) && y >= y0 && y <= y1;
+    };
+    if (!p.ascending || !(mx > 0)) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < p.count; ++i) {
+            const double x = p.x[i] * mx;
+            if (x >= x0 && x <= x1 && inY(i))
+                ++n;
+        }
+        return n;
+    }
+    const double *end = p.x + p.count;
+    const std::size_t first
+        = std::size_t(std::partition_point(p.x, end, [&](double x) { return x * mx < x0; }) - p.x);
+    const std::size_t last
+        = std::size_t(std::partition_point(p.x, end, [&](double x) { return x * mx <= x1; }) - p.x);
+    const auto scan = [&](std::size_t i, std::size_t j) {
+        std::size_t n = 0;
+        for (; i < j; ++i) {
+            if (inY(i))
+                ++n;
+        }
+        return n;
+    };
+    if (!p.pyramid || !std::isfinite(my))
+        return first < last ? scan(first, last) : 0;
+    // A stretch of finite values wholly inside or outside the view in y is
+    // counted from its extremes; one that the view's edge cuts is halved
+    // until its pieces are short enough to read. A curve crosses the edge
+    // at a few places, so only the pieces there are read.
+    const auto count = [&](auto &self, std::size_t i, std::size_t j) -> std::size_t {
+        if (j - i <= 4 * MinMaxPyramid::kLeaf)
+            return scan(i, j);
+        const auto [lo, hi] = p.pyramid->minMax(p.y, i, j);
+        const double a = std::min(lo * my, hi * my);
+        const double c = std::max(lo * my, hi * my);
+        if (a >= y0 && c <= y1)
+            return j - i;
+        if (c < y0 || a > y1)
+            return 0;
+        const std::size_t mid = (i + (j - i) / 2) / MinMaxPyramid::kLeaf * MinMaxPyramid::kLeaf;
+        return self(self, i, mid) + self(self, mid, j);
+    };
+    // The runs of finite values between the breaks.
+    std::size_t n = 0;
+    const std::size_t *breaksEnd = p.breaks + p.breakCount;
+    const std::size_t *b = std::lower_bound(p.breaks, breaksEnd, first);
+    for (std::size_t i = first; i < last;) {
+        const std::size_t j = b < breaksEnd ? std::min<std::size_t>(*b, last) : last;
+        if (i < j)
+            n += count(count, i, j);
+        i = j + 1; // past the break
+        if (b < breaksEnd)
+            ++b;
+    }
+    return n;
 }
 
 } // namespace
@@ -66,7 +138,7 @@ QString ChartAccessible::description(const ChartContext &chart)
 {
     const QList<TFastLineSeries *> list = chart.series();
     if (list.isEmpty())
-        return QStringLiteral("no series");
+        return tr("no series");
     const double x0 = chart.bottomAxis().minimum();
     const double x1 = chart.bottomAxis().maximum();
     const double y0 = chart.leftAxis().minimum();
@@ -74,21 +146,35 @@ QString ChartAccessible::description(const ChartContext &chart)
     QStringList parts;
     for (const TFastLineSeries *s : list) {
         const int n = s->count();
-        QString part = seriesName(*s) + QStringLiteral(": ")
-            + (n == 0       ? QStringLiteral("no points")
-                   : n == 1 ? QStringLiteral("1 point")
-                            : QStringLiteral("%1 points").arg(n));
+        // Two English sources, so that English says "1 point"; a language
+        // with more plural forms translates each with all of them.
+        const QString all = n == 0 ? tr("no points")
+            : n == 1               ? tr("%n point", nullptr, n)
+                                   : tr("%n points", nullptr, n);
+        QString part = seriesName(*s) + QStringLiteral(": ");
         const Extents b = s->bounds();
         if (b.valid) {
-            // What of the series' extent the view shows.
+            // What of the series' extent the view shows, and how many of its
+            // points.
             const double a = std::max(b.x.min, x0);
             const double c = std::min(b.x.max, x1);
             const double e = std::max(b.y.min, y0);
             const double f = std::min(b.y.max, y1);
-            if (a <= c && e <= f)
+            if (a <= c && e <= f) {
+                const auto shown
+                    = qsizetype(pointsInView(SeriesAccess::of(*s).shownPoints(), x0, x1, y0, y1));
+                if (shown == n)
+                    part += all;
+                else if (n == 1)
+                    part += tr("%1 of %n point in view", nullptr, n).arg(shown);
+                else
+                    part += tr("%1 of %n points in view", nullptr, n).arg(shown);
                 part += QStringLiteral(", x ") + range(a, c) + QStringLiteral(", y ") + range(e, f);
-            else
-                part += QStringLiteral(", none in view");
+            } else {
+                part += all + QStringLiteral(", ") + tr("none in view");
+            }
+        } else {
+            part += all;
         }
         parts << part;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QString>
 
 namespace fpchart {
@@ -14,6 +15,9 @@ class ChartContext;
 /// as name, and per series its title, point count and the ranges shown.
 class ChartAccessible : public QAccessibleWidget
 {
+    // Its texts are translated under the context "ChartAccessible".
+    Q_DECLARE_TR_FUNCTIONS(ChartAccessible)
+
 public:
     ChartAccessible(QWidget *widget, const ChartContext &chart);
 

@@ -11,28 +11,64 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
-#include <optional>
+#include <iterator>
 #include <utility>
 
 namespace fpchart {
 
 namespace {
 
-QString suggestedName(const QWidget &chart, const char *suffix)
+const QString kFolderKey = QStringLiteral("fpchart/saveFolder");
+const QString kScaleKey = QStringLiteral("fpchart/pictureScale");
+
+/// The folder a file was last saved to, while it exists; else the home folder.
+QString lastFolder()
 {
-    const QString base
-        = chart.objectName().isEmpty() ? QStringLiteral("chart") : chart.objectName();
-    return QDir::home().filePath(base + QLatin1String(suffix));
+    const QString folder = QSettings().value(kFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void rememberFolder(const QString &fileName)
+{
+    QSettings().setValue(kFolderKey, QFileInfo(fileName).absolutePath());
+}
+
+bool offered(int scale)
+{
+    return std::find(std::begin(ChartCommands::kScales), std::end(ChartCommands::kScales), scale)
+        != std::end(ChartCommands::kScales);
+}
+
+/// The scale last chosen, else the one nearest the screen's.
+int lastScale(const QWidget &chart)
+{
+    bool ok = false;
+    const int scale = QSettings().value(kScaleKey).toInt(&ok);
+    if (ok && offered(scale))
+        return scale;
+    const double screen = chart.devicePixelRatioF();
+    return screen >= 3 ? 4 : screen >= 1.5 ? 2 : 1;
+}
+
+QString baseName(const QWidget &chart)
+{
+    return chart.objectName().isEmpty() ? QStringLiteral("chart") : chart.objectName();
 }
 
 } // namespace
@@ -72,8 +108,9 @@ QMenu *ChartCommands::makeMenu()
     // A window of its own; the chart deletes it with itself.
     auto *menu = new QMenu(&m_chart.widget());
     menu->setObjectName(QStringLiteral("chartContextMenu"));
-    const auto add = [this, menu](const QString &text, auto command) {
-        QAction *action = menu->addAction(text);
+    const auto add = [this](QMenu *to, const QString &name, const QString &text, auto command) {
+        QAction *action = to->addAction(text);
+        action->setObjectName(name);
         // A failing command must not unwind through the menu's signal.
         connect(action, &QAction::triggered, this, [command] {
             try {
@@ -84,23 +121,115 @@ QMenu *ChartCommands::makeMenu()
                 qWarning("ChartCommands: unknown exception");
             }
         });
+        return action;
     };
-    add(tr("Reset zoom"), [this] { m_resetView(); });
+    add(menu, QStringLiteral("resetZoom"), tr("Reset zoom"), [this] { m_resetView(); });
     menu->addSeparator();
-    add(tr("Copy image"), [this] { copyImage(); });
-    add(tr("Save image…"), [this] { saveImage(); });
+    // The picture's sizes are named as the chart's size is when the menu opens.
+    QMenu *copy = menu->addMenu(tr("Copy image"));
+    copy->menuAction()->setObjectName(QStringLiteral("copyImage"));
+    QList<QAction *> scales;
+    for (const int scale : kScales) {
+        scales << add(copy, QStringLiteral("copyImage%1x").arg(scale), QString(),
+                      [this, scale] { copyImage(scale); });
+    }
+    connect(copy, &QMenu::aboutToShow, this, [this, scales] {
+        const QSize size = m_chart.widget().size();
+        for (int i = 0; i < scales.size(); ++i) {
+            const int s = kScales[i];
+            scales[i]->setText(
+                tr("%1× (%2 × %3 pixels)").arg(s).arg(size.width() * s).arg(size.height() * s));
+        }
+    });
+    add(menu, QStringLiteral("saveImage"), tr("Save image…"), [this] { saveImage(); });
     menu->addSeparator();
-    add(tr("Copy data"), [this] { copyData(); });
-    add(tr("Save data…"), [this] { saveData(); });
+    add(menu, QStringLiteral("copyData"), tr("Copy data"), [this] { copyData(); });
+    add(menu, QStringLiteral("saveData"), tr("Save data…"), [this] { saveData(); });
     menu->addSeparator();
-    add(tr("Print…"), [this] { print(); });
+    add(menu, QStringLiteral("print"), tr("Print…"), [this] { print(); });
     return menu;
 }
 
-void ChartCommands::copyImage()
+std::optional<ChartCommands::SaveChoice>
+ChartCommands::askSave(const QString &caption, const QString &name, const QStringList &filters,
+                       const QStringList &suffixes, bool offerScale)
 {
-    QGuiApplication::clipboard()->setImage(
-        ChartPicture::image(m_chart, m_chart.widget().devicePixelRatioF()));
+    QWidget *parent = &m_chart.widget();
+    const QString suggested = QDir(lastFolder()).filePath(name);
+    SaveChoice choice;
+    choice.filter = filters.value(0);
+    choice.scale = lastScale(*parent);
+
+    if (m_askFileName) {
+        if (const std::optional<QString> answer = m_askFileName(
+                parent, caption, suggested, filters.join(QStringLiteral(";;")), &choice.filter)) {
+            if (answer->isEmpty())
+                return std::nullopt;
+            choice.fileName = *answer;
+            rememberFolder(choice.fileName);
+            return choice;
+        }
+    }
+
+    QFileDialog dialog(parent, caption, QFileInfo(suggested).absolutePath(),
+                       filters.join(QStringLiteral(";;")));
+    dialog.setObjectName(QStringLiteral("chartSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QComboBox *scales = nullptr;
+    if (offerScale) {
+        // A desktop's own dialog takes no widgets of ours.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            auto *label = new QLabel(tr("&Scale:"), &dialog);
+            scales = new QComboBox(&dialog);
+            scales->setObjectName(QStringLiteral("scale"));
+            const QSize size = parent->size();
+            for (const int s : kScales) {
+                scales->addItem(
+                    tr("%1× (%2 × %3 pixels)").arg(s).arg(size.width() * s).arg(size.height() * s),
+                    s);
+            }
+            scales->setCurrentIndex(scales->findData(choice.scale));
+            label->setBuddy(scales);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(scales, row, 1);
+        }
+    }
+    dialog.selectNameFilter(choice.filter);
+    dialog.selectFile(name);
+    // A name typed without a suffix gets the chosen filter's before the
+    // dialog asks whether to replace a file of that name. Qt's dialog itself
+    // gives a typed suffix that of a newly chosen filter. Only pictures in
+    // pixels have a scale.
+    dialog.setDefaultSuffix(suffixes.value(0));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        const qsizetype index = filters.indexOf(filter);
+        dialog.setDefaultSuffix(suffixes.value(index));
+        if (scales)
+            scales->setEnabled(index == 0);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    choice.fileName = dialog.selectedFiles().constFirst();
+    choice.filter = dialog.selectedNameFilter();
+    if (scales) {
+        choice.scale = scales->currentData().toInt();
+        QSettings().setValue(kScaleKey, choice.scale);
+    }
+    rememberFolder(choice.fileName);
+    return choice;
+}
+
+void ChartCommands::copyImage(int scale)
+{
+    const QImage image = ChartPicture::image(m_chart, scale);
+    if (image.isNull()) {
+        showError(tr("Copying failed"), tr("The picture is too large to copy at %1×.").arg(scale));
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 void ChartCommands::saveImage()
@@ -108,26 +237,30 @@ void ChartCommands::saveImage()
     const QString png = tr("PNG image (*.png)");
     const QString svg = tr("SVG drawing (*.svg)");
     const QString pdf = tr("PDF document (*.pdf)");
-    QString filter = png;
-    QWidget *parent = &m_chart.widget();
-    QString fileName
-        = m_askFileName(parent, tr("Save image"), suggestedName(*parent, ".png"),
-                        png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
-    if (fileName.isEmpty())
+    const std::optional<SaveChoice> choice = askSave(
+        tr("Save image"), baseName(m_chart.widget()) + QStringLiteral(".png"), {png, svg, pdf},
+        {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")}, true);
+    if (!choice)
         return;
+    // The typed suffix decides; without one of ours, the chosen filter does,
+    // and a name without any suffix gets the filter's.
+    QString fileName = choice->fileName;
     using ChartExport::ImageFormat;
     std::optional<ImageFormat> format = ChartExport::formatForFileName(fileName);
     if (!format) {
-        // No known suffix: take the chosen filter's and add it.
-        format = filter == svg ? ImageFormat::Svg
-            : filter == pdf    ? ImageFormat::Pdf
-                               : ImageFormat::Png;
-        fileName += *format == ImageFormat::Svg ? QStringLiteral(".svg")
-            : *format == ImageFormat::Pdf       ? QStringLiteral(".pdf")
-                                                : QStringLiteral(".png");
+        format = choice->filter == svg ? ImageFormat::Svg
+            : choice->filter == pdf    ? ImageFormat::Pdf
+                                       : ImageFormat::Png;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += *format == ImageFormat::Svg ? QStringLiteral(".svg")
+                : *format == ImageFormat::Pdf       ? QStringLiteral(".pdf")
+                                                    : QStringLiteral(".png");
     }
+    const QByteArray bytes = ChartPicture::imageData(m_chart, *format, choice->scale);
     QString error;
-    if (!ChartExport::writeFile(fileName, ChartPicture::imageData(m_chart, *format), &error))
+    if (bytes.isEmpty())
+        showSaveError(fileName, tr("The picture is too large to make at %1×.").arg(choice->scale));
+    else if (!ChartExport::writeFile(fileName, bytes, &error))
         showSaveError(fileName, error);
 }
 
@@ -138,38 +271,58 @@ void ChartCommands::copyData()
 
 void ChartCommands::saveData()
 {
-    QString filter;
-    QWidget *parent = &m_chart.widget();
-    QString fileName = m_askFileName(parent, tr("Save data"), suggestedName(*parent, ".csv"),
-                                     tr("CSV table (*.csv)"), &filter);
-    if (fileName.isEmpty())
+    const QString csv = tr("CSV table (*.csv)");
+    const QString tsv = tr("Tab-separated text (*.tsv *.txt)");
+    const std::optional<SaveChoice> choice
+        = askSave(tr("Save data"), baseName(m_chart.widget()) + QStringLiteral(".csv"), {csv, tsv},
+                  {QStringLiteral("csv"), QStringLiteral("tsv")}, false);
+    if (!choice)
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".csv");
+    // As for pictures: a .csv or .tsv name decides, else the chosen filter,
+    // and a name without any suffix gets the filter's.
+    QString fileName = choice->fileName;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool tabs = suffix == QLatin1String("tsv")
+        || (suffix != QLatin1String("csv") && choice->filter == tsv);
+    if (suffix.isEmpty())
+        fileName += tabs ? QStringLiteral(".tsv") : QStringLiteral(".csv");
     QString error;
-    if (!ChartExport::writeFile(fileName, ChartData::text(m_chart, QLatin1Char(',')).toUtf8(),
-                                &error))
+    const QString text = ChartData::text(m_chart, tabs ? QLatin1Char('\t') : QLatin1Char(','));
+    if (!ChartExport::writeFile(fileName, text.toUtf8(), &error))
         showSaveError(fileName, error);
 }
 
 void ChartCommands::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The print dialog names a file to print to after the document.
+    printer.setDocName(ChartPicture::title(m_chart.widget()));
     QPrintDialog dialog(&printer, &m_chart.widget());
     dialog.setWindowTitle(tr("Print chart"));
-    if (dialog.exec() == QDialog::Accepted)
-        ChartPicture::print(m_chart, printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (ChartPicture::print(m_chart, printer, &error))
+        return;
+    if (printer.outputFileName().isEmpty())
+        showError(tr("Printing failed"), tr("Could not print:\n%1").arg(error));
+    else
+        showSaveError(printer.outputFileName(), error);
+}
+
+void ChartCommands::showError(const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok,
+                                m_chart.widget().window());
+    box->setObjectName(QStringLiteral("chartSaveError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void ChartCommands::showSaveError(const QString &fileName, const QString &reason)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, tr("Saving failed"),
-        tr("Could not save “%1”:\n%2").arg(QDir::toNativeSeparators(fileName), reason),
-        QMessageBox::Ok, m_chart.widget().window());
-    box->setObjectName(QStringLiteral("chartSaveError"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showError(tr("Saving failed"),
+              tr("Could not save “%1”:\n%2").arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 } // namespace fpchart

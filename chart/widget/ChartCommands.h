@@ -7,8 +7,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QWidget;
@@ -18,18 +20,28 @@ namespace fpchart {
 class ChartContext;
 
 /// The chart's context menu and the commands behind it: reset the view,
-/// copy or save the picture or the data (with their file dialogs and error
-/// messages), and print. How the menu is opened is the interaction's
-/// business; what its entries do is this one's.
+/// copy or save the picture (at a chosen scale) or the data (as CSV or
+/// tab-separated text), with their file dialogs and error messages, and
+/// print. How the menu is opened is the interaction's business; what its
+/// entries do is this one's.
+///
+/// Both file dialogs open in the folder a file was last saved to, and the
+/// picture's dialog offers the last scale chosen; both are kept with
+/// QSettings, under the application's organization and name, in the group
+/// "fpchart".
 class ChartCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Asks for the name of a file to save; empty cancels.
-    using AskFileName
-        = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
-                                const QString &filters, QString *selectedFilter)>;
+    /// Answers a save question in place of the file dialog: a file name,
+    /// empty to cancel; std::nullopt lets the dialog ask.
+    using AskFileName = std::function<std::optional<QString>(
+        QWidget *parent, const QString &caption, const QString &suggested, const QString &filters,
+        QString *selectedFilter)>;
+
+    /// The picture scales offered, in image pixels per chart pixel.
+    static constexpr int kScales[] = {1, 2, 4};
 
     ChartCommands(ChartContext &chart, std::function<void()> resetView, AskFileName askFileName,
                   QObject *parent);
@@ -43,14 +55,25 @@ public:
     /// next opened.
     void languageChanged();
 
-    void copyImage();
+    /// Puts the picture on the clipboard at \a scale.
+    void copyImage(int scale);
     void saveImage();
     void copyData();
     void saveData();
     void print();
 
 private:
+    struct SaveChoice
+    {
+        QString fileName;
+        QString filter;
+        int scale = 1;
+    };
     QMenu *makeMenu();
+    std::optional<SaveChoice> askSave(const QString &caption, const QString &name,
+                                      const QStringList &filters, const QStringList &suffixes,
+                                      bool offerScale);
+    void showError(const QString &title, const QString &text);
     void showSaveError(const QString &fileName, const QString &reason);
 
     ChartContext &m_chart;

@@ -17,13 +17,18 @@ namespace fpchart::ChartData {
 
 namespace {
 
-// A CSV field: quoted when it holds the separator, a quote or a line break.
+// A field of the table. Tab-separated text has no quoting, so each tab and
+// line break becomes one space there (a CR LF pair one space too): every line
+// stays one record and a name stays readable, where an escape would show as
+// a backslash in a spreadsheet. CSV quotes a field that holds the separator,
+// a quote or a line break, and doubles its quotes (RFC 4180).
 QString field(const QString &text, QChar separator)
 {
     if (separator == QLatin1Char('\t')) {
         QString plain = text;
-        plain.replace(QLatin1Char('\t'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        for (const char c : {'\t', '\n', '\r'})
+            plain.replace(QLatin1Char(c), QLatin1Char(' '));
         return plain;
     }
     if (!text.contains(separator) && !text.contains(QLatin1Char('"'))

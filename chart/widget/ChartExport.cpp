@@ -11,19 +11,29 @@
 
 namespace fpchart::ChartExport {
 
-QImage image(TChart &chart, double devicePixelRatio)
+QImage image(TChart &chart, double scale)
 {
-    return ChartPicture::image(ChartAccess::context(chart), devicePixelRatio);
+    return ChartPicture::image(ChartAccess::context(chart), scale);
+}
+
+QByteArray imageData(TChart &chart, ImageFormat format, double scale)
+{
+    return ChartPicture::imageData(ChartAccess::context(chart), format, scale);
 }
 
 QByteArray imageData(TChart &chart, ImageFormat format)
 {
-    return ChartPicture::imageData(ChartAccess::context(chart), format);
+    return imageData(chart, format, 0);
+}
+
+bool print(TChart &chart, QPrinter &printer, QString *error)
+{
+    return ChartPicture::print(ChartAccess::context(chart), printer, error);
 }
 
 void print(TChart &chart, QPrinter &printer)
 {
-    ChartPicture::print(ChartAccess::context(chart), printer);
+    print(chart, printer, nullptr);
 }
 
 QString dataText(const TChart &chart, QChar separator)

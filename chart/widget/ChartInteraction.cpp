@@ -21,7 +21,6 @@
 #include "widget/TFastLineSeries_p.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QList>
 #include <QMouseEvent>
@@ -45,12 +44,15 @@ constexpr std::size_t kMaxScan = std::size_t(1) << 20; // points the readout loo
 
 ChartInteraction::FileNameProvider fileNameProvider = nullptr;
 
-QString askFileName(QWidget *parent, const QString &caption, const QString &suggested,
-                    const QString &filters, QString *selectedFilter)
+// The provider's answer, when one is set; else the commands ask with their
+// own file dialog.
+std::optional<QString> askFileName(QWidget *parent, const QString &caption,
+                                   const QString &suggested, const QString &filters,
+                                   QString *selectedFilter)
 {
     if (fileNameProvider)
         return fileNameProvider(parent, caption, suggested, filters, selectedFilter);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filters, selectedFilter);
+    return std::nullopt;
 }
 
 QString displayNumber(double value)

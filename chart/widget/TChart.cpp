@@ -12,6 +12,7 @@
 
 #include "layout/ChartColors.h"
 #include "layout/ChartLayout.h"
+#include "paint/BackgroundCache.h"
 #include "paint/ChartPainter.h"
 #include "paint/OverlayPainter.h"
 #include "paint/ProgressPainter.h"
@@ -22,16 +23,59 @@
 #include "widget/TFastLineSeries_p.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 
 using namespace fpchart;
+
+namespace {
+
+/// The metrics of the chart's font, remembering each text's width: a zoom
+/// step lays the axes out again, and most of the texts it measures on the
+/// way it has measured before.
+class RememberingTextMetrics final : public TextMetrics
+{
+public:
+    void setFont(const QFont &font)
+    {
+        if (m_metrics && font == m_font)
+            return;
+        m_font = font;
+        m_metrics.emplace(font);
+        m_widths.clear();
+    }
+    void reset() { m_metrics.reset(); }
+
+    int lineHeight() const override { return m_metrics->height(); }
+    int width(const QString &text) const override
+    {
+        if (const auto it = m_widths.constFind(text); it != m_widths.cend())
+            return *it;
+        if (m_widths.size() >= kMaxTexts)
+            m_widths.clear();
+        const int w = m_metrics->horizontalAdvance(text);
+        m_widths.insert(text, w);
+        return w;
+    }
+
+private:
+    static constexpr qsizetype kMaxTexts = 4096;
+    QFont m_font;
+    std::optional<QFontMetrics> m_metrics;
+    mutable QHash<QString, int> m_widths;
+};
+
+} // namespace
 
 struct FPCHART_NO_EXPORT TChart::Private final : ChartContext
 {
@@ -61,11 +105,17 @@ struct FPCHART_NO_EXPORT TChart::Private final : ChartContext
     // announces new points only on the next event-loop turn, but queries
     // made before then must already see them.
     mutable quint64 layoutRevision = 0;
+    mutable RememberingTextMetrics metrics;
+    // What the screen showed behind the series at the last frame.
+    BackgroundCache background;
     ChartInteraction *interaction = nullptr;
     // Set while the chart paints its own picture, for export.
     bool pictureOnly = false;
 
     quint64 seriesRevision() const;
+    /// Lets Qt skip painting what lies behind the chart wherever the chart
+    /// covers every pixel of its own.
+    void updateOpaque();
     ChartLayoutInput layoutInput() const;
     ChartStyle style() const;
     QList<SeriesLine> lines() const;
@@ -112,6 +162,19 @@ quint64 TChart::Private::seriesRevision() const
             sum += s->revision();
     }
     return sum;
+}
+
+void TChart::Private::updateOpaque()
+{
+    // The panel covers the whole widget, unless it lets the parent show
+    // through or, at a fractional pixel ratio, leaves a fringe of device
+    // pixels at the widget's edges to the parent.
+    const double ratio = q.devicePixelRatioF();
+    const QColor panel
+        = color.isValid() ? color : ChartColors::color(ChartColors::Name::clBtnFace, q.palette());
+    const bool opaque = ratio == std::floor(ratio) && panel.alpha() == 255;
+    if (q.testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        q.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 ChartLayoutInput TChart::Private::layoutInput() const
@@ -199,7 +262,8 @@ const ChartLayout &TChart::Private::layout() const
     // checked here rather than in resizeEvent().
     const quint64 revision = seriesRevision();
     if (!cachedLayout || cachedLayout->rect.size() != q.size() || layoutRevision != revision) {
-        cachedLayout = computeChartLayout(layoutInput(), FontTextMetrics(q.font()));
+        metrics.setFont(q.font());
+        cachedLayout = computeChartLayout(layoutInput(), metrics);
         layoutRevision = revision;
     }
     return *cachedLayout;
@@ -331,6 +395,7 @@ void TChart::setColor(const QColor &color)
     if (d->color == color)
         return;
     d->color = color;
+    d->updateOpaque();
     settingChanged();
 }
 
@@ -590,10 +655,28 @@ void TChart::paintEvent(QPaintEvent *)
         }
         QPainter painter(this);
         const ChartLayout &layout = d->layout();
-        ChartPainter::paint(painter, layout, d->style(), d->lines());
+        const ChartStyle style = d->style();
+        if (d->pictureOnly) {
+            ChartPainter::paint(painter, layout, style, d->lines());
+            paintFileStatus(painter, layout.plot, d->fileStatus());
+            return;
+        }
+        // The screen may have changed under the chart.
+        const bool wasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
+        d->updateOpaque();
+        if (wasOpaque && !testAttribute(Qt::WA_OpaquePaintEvent))
+            update(); // once more, over what the parent paints at the edges
+        // The background is put back from the last frame where it is the
+        // same, so a frame costs little more than its series.
+        const bool legendFirst = ChartPainter::legendClearOfSeries(layout);
+        QBackingStore *store = backingStore();
+        d->background.paint(painter, store ? store->paintDevice() : nullptr, layout, style,
+                            legendFirst);
+        ChartPainter::paintSeries(painter, layout, d->lines());
+        if (!legendFirst)
+            ChartPainter::paintLegend(painter, layout, style);
         paintFileStatus(painter, layout.plot, d->fileStatus());
-        if (!d->pictureOnly)
-            paintOverlay(painter, d->interaction->overlay());
+        paintOverlay(painter, d->interaction->overlay());
     } catch (const std::exception &e) {
         qWarning("TChart: painting failed: %s", e.what());
     } catch (...) {
@@ -605,8 +688,13 @@ void TChart::changeEvent(QEvent *event)
 {
     // The layout measures text, so a new font makes it stale; QWidget itself
     // repaints on font, style and palette changes, and colours are taken
-    // from the palette at each paint, so nothing else needs doing here.
-    if (event->type() == QEvent::FontChange)
+    // from the palette at each paint. A palette may make the panel
+    // translucent, and then what lies behind it must be painted again.
+    if (event->type() == QEvent::FontChange) {
         d->cachedLayout.reset();
+        d->metrics.reset();
+    }
+    if (event->type() == QEvent::PaletteChange)
+        d->updateOpaque();
     QWidget::changeEvent(event);
 }

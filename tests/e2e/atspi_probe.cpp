@@ -9,6 +9,9 @@
 //   atspi-probe tree APP prints the name of every accessible object of the
 //                        registered application APP, one a line, depth
 //                        first;
+//   atspi-probe describe APP
+//                        prints, as "NAME: DESCRIPTION", every object of APP
+//                        that has a description, one a line, depth first;
 //   atspi-probe listen   registers for focus events and prints one line per
 //                        event, "focus PATH NAME" (the object's accessible
 //                        name), after a first line "ready"; it ends when its
@@ -42,13 +45,19 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-QString accessibleName(const QDBusConnection &bus, const QString &service, const QString &path)
+QString accessibleText(const QDBusConnection &bus, const QString &service, const QString &path,
+                       const QString &property)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
         service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+    get << QStringLiteral("org.a11y.atspi.Accessible") << property;
     const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 5000);
     return reply.isValid() ? reply.value().variant().toString() : QString();
+}
+
+QString accessibleName(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    return accessibleText(bus, service, path, QStringLiteral("Name"));
 }
 
 struct Reference
@@ -81,13 +90,21 @@ QList<Reference> childrenOf(const QDBusConnection &bus, const Reference &of)
     return children;
 }
 
-void printTree(const QDBusConnection &bus, const Reference &node, int depth)
+void printTree(const QDBusConnection &bus, const Reference &node, int depth, bool described)
 {
     if (depth > 40)
         return;
-    say(accessibleName(bus, node.service, node.path));
+    const QString name = accessibleName(bus, node.service, node.path);
+    if (!described) {
+        say(name);
+    } else {
+        const QString description
+            = accessibleText(bus, node.service, node.path, QStringLiteral("Description"));
+        if (!description.isEmpty())
+            say(name + QStringLiteral(": ") + description);
+    }
     for (const Reference &child : childrenOf(bus, node))
-        printTree(bus, child, depth + 1);
+        printTree(bus, child, depth + 1, described);
 }
 
 class Listener : public QObject
@@ -114,11 +131,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const bool tree = args.size() == 3 && args[1] == QLatin1String("tree");
+    const bool described = args.size() == 3 && args[1] == QLatin1String("describe");
+    const bool tree = described || (args.size() == 3 && args[1] == QLatin1String("tree"));
     if (!tree
         && (args.size() != 2
             || (args[1] != QLatin1String("apps") && args[1] != QLatin1String("listen")))) {
-        std::fprintf(stderr, "usage: atspi-probe apps|tree APP|listen\n");
+        std::fprintf(stderr, "usage: atspi-probe apps|tree APP|describe APP|listen\n");
         return 2;
     }
 
@@ -145,7 +163,7 @@ int main(int argc, char *argv[])
             if (!tree)
                 say(name);
             else if (name == args[2])
-                printTree(bus, application, 0);
+                printTree(bus, application, 0, described);
         }
         return 0;
     }

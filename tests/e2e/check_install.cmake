@@ -6,7 +6,9 @@
 # find them: the program, the desktop entry naming it and its icon, the icon
 # in every size, the AppStream metainfo, the man page and the package
 # documents; and the chart library's: the library, its public headers, its
-# CMake package and pkg-config file. Anything else installed by default would
+# CMake package and pkg-config file, and where the build made it
+# (DOCS_HTML) its reference documentation, the HTML as made but for the help
+# project and the help file beside it. Anything else installed by default would
 # also end up in a Debian package, so an unexpected file fails too. The
 # program must find the library: through a run path relative to itself,
 # unless the library's folder is one the loader searches anyway.
@@ -35,6 +37,17 @@ list(APPEND expected ${so} ${so}.${SOVERSION} ${so}.${VERSION}
 foreach(header IN LISTS HEADERS)
     list(APPEND expected ${INCLUDEDIR}/fpchart/${header})
 endforeach()
+if(DOCS_HTML)
+    set(docdir ${DATADIR}/doc/libfpchart-doc)
+    file(GLOB_RECURSE pages LIST_DIRECTORIES false RELATIVE ${DOCS_HTML} ${DOCS_HTML}/*)
+    list(REMOVE_ITEM pages index.qhp)
+    list(FIND pages index.html at)
+    if(at LESS 0)
+        message(FATAL_ERROR "the documentation built in ${DOCS_HTML} has no index.html")
+    endif()
+    list(TRANSFORM pages PREPEND ${docdir}/html/)
+    list(APPEND expected ${pages} ${docdir}/fpchart.qch)
+endif()
 
 file(READ_ELF ${PREFIX}/${program} RUNPATH runpath RPATH rpath)
 if(rpath)

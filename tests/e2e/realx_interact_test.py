@@ -9,12 +9,16 @@ its pixels and Home gives back the identical picture; a right click opens the
 context menu at the cursor with its six items; Tab moves the keyboard focus
 Chart1 -> Chart2 -> Chart3 (seen by the focus frame). Last, it zooms Chart1,
 points at a sample and saves the window with the readout as zoomed-readout.png.
+Through AT-SPI, Chart1's description gives all 45 points at first and, zoomed,
+how many of the 45 are in view.
 
-Usage: realx_interact_test.py PROGRAM ARTIFACT_DIR
+Usage: realx_interact_test.py PROGRAM ARTIFACT_DIR   (FP_ATSPI_PROBE names the
+atspi-probe helper)
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb on this machine).
 """
 
 import os
+import re
 import sys
 import time
 
@@ -186,11 +190,36 @@ def zoomed_readout(charts):
     raise Failure("no readout appeared along the zoomed curve")
 
 
+def chart1_description(charts):
+    """Chart1's description, as assistive technology reads it."""
+    lines = [line for line in xh.atspi_lines(charts.session, "describe", "function-plots")
+             if line.startswith("sin(x): ")]
+    check(len(lines) == 1, f"not one description of Chart1 (sin(x)) through AT-SPI: {lines}")
+    return lines[0][len("sin(x): "):]
+
+
+def described_whole(charts):
+    text = chart1_description(charts)
+    check(text.startswith("Sin(x): 45 точек, x "),
+          f"Chart1's description does not give its 45 points: {text!r}")
+    log(f"ok: Chart1 is described as {text!r}")
+
+
+def described_zoomed(charts):
+    text = chart1_description(charts)
+    shown = re.match(r"Sin\(x\): в видимой области (\d+) из 45 точек, x ", text)
+    check(shown and 0 < int(shown.group(1)) < 45,
+          f"zoomed, Chart1's description does not say how many of its 45 points are in "
+          f"view: {text!r}")
+    log(f"ok: zoomed, Chart1 is described as {text!r}")
+
+
 def interaction_run(session, program, artifacts):
     proc = rx.launch(session, program, artifacts, "run-interact")
     try:
         charts = Charts(session, proc, artifacts)
         plot_first(charts)
+        described_whole(charts)
         wheel_and_home(charts)
         context_menu(charts)
         tab_order(charts)
@@ -199,6 +228,7 @@ def interaction_run(session, program, artifacts):
             session.click(charts.client[0] + tx, charts.client[1] + ty)
         time.sleep(0.5)
         zoomed_readout(charts)
+        described_zoomed(charts)
     finally:
         xh.stop_process(proc)
 
@@ -207,6 +237,7 @@ def main(argv):
     def body(program, artifacts):
         with xh.XSession(artifacts) as session:
             log(f"ok: Xvfb on {session.display} with openbox")
+            xh.enable_accessibility(session)
             interaction_run(session, program, artifacts)
     return xh.x_script(argv, __doc__, body)
 

@@ -655,7 +655,43 @@ class XSession:
                          f"{shown.group(1) if shown else '?'}")
         if len(parts) == 1:
             parts.append("no windows")
+        if self.openbox and self.openbox.poll() is not None:
+            parts.append(f"openbox exited with {self.openbox.returncode}")
+        if state != "gone":
+            parts.append(self.where_stuck(pid))
         return ", ".join(parts)
+
+    def where_stuck(self, pid):
+        """What a process that does not show its window is waiting in: each
+        thread's kernel wait, and with gdb installed its stacks, saved as
+        stacks-<pid>.txt beside the logs."""
+        waits = []
+        for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int)[:12]:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                    name = f.read().strip()
+                with open(f"/proc/{pid}/task/{tid}/wchan") as f:
+                    wchan = f.read().strip() or "-"
+            except OSError:
+                continue
+            waits.append(f"{name}:{wchan}")
+        said = "threads waiting in " + " ".join(waits)
+        gdb = shutil.which("gdb")
+        if gdb:
+            try:
+                done = subprocess.run([gdb, "-batch", "-p", str(pid), "-ex", "thread apply all bt 30"],
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                      timeout=60)
+                path = os.path.join(self.log_dir, f"stacks-{pid}.txt")
+                with open(path, "w") as f:
+                    f.write(done.stdout + done.stderr)
+                blocks = done.stdout.split("\nThread ")
+                first = next((b for b in blocks if b.startswith("1 ")), "")
+                main = [line for line in first.splitlines() if line.startswith("#")][:12]
+                said += "; main thread's stack: " + " | ".join(main)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+        return said
 
     def client_rect(self, window):
         """(x, y, width, height) of a window's client area on the root."""

@@ -6,7 +6,8 @@
 """Builds the Debian packages with CPack from a configured and built tree and
 checks them as a user's apt would get them: the four packages, split as
 Debian splits a library (libfpchart<N>, libfpchart-dev, the Designer plugin
-qt6-designer-plugin-fpchart, the program function-plots); in each its
+qt6-designer-plugin-fpchart, the program function-plots), and with the
+documentation built libfpchart-doc for all architectures; in each its
 control fields (the Depends dpkg-shlibdeps found, naming the Qt libraries,
 and the packages' own dependencies on each other), the library's shlibs and
 ldconfig trigger, exactly the files it carries, and lintian with neither
@@ -19,6 +20,7 @@ Usage: check_package.py --cpack CPACK --cmake CMAKE --config CPackConfig.cmake
                         --work DIR --version V --soversion N --libdir DIR
                         --designer-dir DIR --app-id ID --icon-sizes N...
                         --headers H... --example DIR
+                        [--docs-html DIR --docs-dir DIR]
 Exit codes: 0 passed, 1 failed.
 """
 
@@ -49,7 +51,7 @@ def run(argv, **kwargs):
 
 
 class Packages:
-    """The names of the four packages and what each must hold."""
+    """The names of the packages and what each must hold."""
 
     def __init__(self, args):
         self.args = args
@@ -57,7 +59,8 @@ class Packages:
         self.dev = "libfpchart-dev"
         self.plugin = "qt6-designer-plugin-fpchart"
         self.app = "function-plots"
-        self.names = (self.lib, self.dev, self.plugin, self.app)
+        self.doc = "libfpchart-doc" if args.docs_html else None
+        self.names = tuple(n for n in (self.lib, self.dev, self.doc, self.plugin, self.app) if n)
 
     def docs(self, name):
         return {f"./usr/share/doc/{name}/copyright", f"./usr/share/doc/{name}/changelog.gz"}
@@ -79,6 +82,16 @@ class Packages:
                 f"{cmake}/FpChartConfig.cmake", f"{cmake}/FpChartConfigVersion.cmake",
                 f"{cmake}/FpChartTargets.cmake", f"{cmake}/FpChartTargets-<config>.cmake",
                 f"{lib}/pkgconfig/fpchart.pc"}
+        if name == self.doc:
+            # The HTML as the build made it, but for the help project
+            # qhelpgenerator read, and the help file made of it.
+            doc = f"./usr/{a.docs_dir}"
+            html = {os.path.relpath(p, a.docs_html)
+                    for p in glob.glob(os.path.join(a.docs_html, "**"), recursive=True)
+                    if os.path.isfile(p)} - {"index.qhp"}
+            check(len(html) > 20 and "index.html" in html, f"the built HTML is {sorted(html)}")
+            return self.docs(name) | {f"{doc}/html/{p}" for p in html} | {
+                f"{doc}/fpchart.qch", f"./usr/share/doc-base/{name}.fpchart"}
         if name == self.plugin:
             # Relative to the prefix, or absolute where Qt's prefix is another.
             plugins = os.path.join("/usr", a.designer_dir)
@@ -98,7 +111,8 @@ def build(args, packages):
     os.makedirs(args.work)
     run([args.cpack, "--config", args.config, "-B", args.work])
     arch = run(["dpkg", "--print-architecture"]).strip()
-    wanted = {name: f"{name}_{args.version}_{arch}.deb" for name in packages.names}
+    wanted = {name: f"{name}_{args.version}_{'all' if name == packages.doc else arch}.deb"
+              for name in packages.names}
     debs = sorted(os.path.basename(p) for p in glob.glob(os.path.join(args.work, "*.deb")))
     check(debs == sorted(wanted.values()), f"CPack made {debs}, expected {sorted(wanted.values())}")
     log(f"ok: CPack made {', '.join(debs)}")
@@ -113,7 +127,8 @@ def depends_names(field):
 
 def fields_of(deb):
     fields = {}
-    for key in ("Package", "Version", "Architecture", "Section", "Depends", "Recommends"):
+    for key in ("Package", "Version", "Architecture", "Section", "Depends", "Recommends",
+                "Suggests"):
         fields[key] = run(["dpkg-deb", "--field", deb, key]).strip()
     return fields
 
@@ -136,6 +151,16 @@ def control(debs, args, packages):
             section = "libdevel"
             check(f"{packages.lib} (= {args.version})" in depends,
                   f"{name} must depend on exactly its library's version: {depends}")
+            if packages.doc:
+                check(depends_names(fields["Suggests"]) == {packages.doc},
+                      f"{name} should suggest {packages.doc}: {fields['Suggests']!r}")
+        elif name == packages.doc:
+            # Pages and a help file need nothing installed to be read.
+            wanted = ()
+            section = "doc"
+            check(not depends, f"{name} needs nothing, but depends on {depends}")
+            check(fields["Architecture"] == "all",
+                  f"{name} is for {fields['Architecture']}, not all architectures")
         elif name == packages.plugin:
             wanted = ("libqt6core6", packages.lib, "libc6", "libstdc++6")
             section = "devel"
@@ -187,6 +212,8 @@ def contents(debs, args, packages):
             if path.startswith("./usr/bin/") or path.endswith(".so") and "->" not in path:
                 wanted = "-rwxr-xr-x" if path.startswith("./usr/bin/") else "-rw-r--r--"
                 check(mode == wanted, f"{name}: {path} has mode {mode}")
+            elif name == packages.doc:
+                check(mode == "-rw-r--r--", f"{name}: {path} has mode {mode}")
         log(f"ok: {name} holds exactly the {len(files)} expected files")
 
 
@@ -287,6 +314,8 @@ def main():
     parser.add_argument("--icon-sizes", type=int, nargs="+", required=True)
     parser.add_argument("--headers", nargs="+", required=True)
     parser.add_argument("--example", required=True)
+    parser.add_argument("--docs-html", help="the HTML the build made, when it made the docs")
+    parser.add_argument("--docs-dir", help="where the docs are installed, below the prefix")
     args = parser.parse_args()
     xh.exit_on_signals()
     packages = Packages(args)

@@ -73,6 +73,7 @@ void TestAppIdentity::namesTheProgram()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("function-plots"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(EXPECTED_VERSION));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("function-plots"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(EXPECTED_APP_ID));
 }
 

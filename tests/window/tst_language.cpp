@@ -12,6 +12,7 @@
 #include "window/Unit1.h"
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
+#include <fpchart/TChartAxis.h>
 #include <fpchart/TFastLineSeries.h>
 
 #include <QAbstractButton>
@@ -147,12 +148,46 @@ void TestLanguage::accessibleTextsAreRussian()
     QVERIFY(bar && bar->childCount() == 4);
     QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("График 2"));
 
-    // What the charts tell of their points comes from the chart component.
+    // What the charts tell of their points comes from the chart component,
+    // with Russian's three plural forms.
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form->Chart1);
     QVERIFY(chart);
-    QEXPECT_FAIL("", "the chart component builds its description without tr()", Continue);
-    QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("точ")),
-             qPrintable(chart->text(QAccessible::Description)));
+    QVERIFY2(
+        chart->text(QAccessible::Description).startsWith(QStringLiteral("Sin(x): 45 точек, x ")),
+        qPrintable(chart->text(QAccessible::Description)));
+    TChart counts;
+    QAccessibleInterface *described = QAccessible::queryAccessibleInterface(&counts);
+    QVERIFY(described);
+    QCOMPARE(described->text(QAccessible::Description), QStringLiteral("нет рядов данных"));
+    const std::pair<int, const char *> plurals[] = {
+        {0, "нет точек"}, {1, "1 точка"},   {3, "3 точки"},   {5, "5 точек"},
+        {11, "11 точек"}, {21, "21 точка"}, {22, "22 точки"},
+    };
+    QStringList expected;
+    for (const auto &[n, words] : plurals) {
+        auto *s = new TFastLineSeries(&counts);
+        s->setTitle(QStringLiteral("S%1").arg(n));
+        s->setParentChart(&counts);
+        for (int i = 0; i < n; ++i)
+            s->addXY(i, i);
+        expected << QStringLiteral("S%1: ").arg(n) + QString::fromUtf8(words);
+    }
+    const QString text = described->text(QAccessible::Description);
+    for (const QString &part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+    // Zoomed past the first point of each: how many are in view, of all.
+    counts.bottomAxis()->setRange(0.5, 100);
+    const QString zoomed = described->text(QAccessible::Description);
+    for (const char *part :
+         {"S21: в видимой области 20 из 21 точки, x ", "S22: в видимой области 21 из 22 точек, x ",
+          "S1: 1 точка, вне видимой области"})
+        QVERIFY2(zoomed.contains(QString::fromUtf8(part)),
+                 qPrintable(QString::fromUtf8(part) + QStringLiteral(" in ") + zoomed));
+    // A series wholly outside the view.
+    counts.bottomAxis()->setRange(100, 200);
+    QVERIFY2(
+        described->text(QAccessible::Description).contains(QStringLiteral("вне видимой области")),
+        qPrintable(described->text(QAccessible::Description)));
 }
 
 void TestLanguage::programTextsAreRussian()
@@ -172,6 +207,30 @@ void TestLanguage::programTextsAreRussian()
                       QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать данные"),
                       QStringLiteral("Сохранить данные…"), QStringLiteral("Печать…")}));
 
+    // Why a save failed, in Russian words, not in the C library's English.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    static QString missing;
+    missing = dir.filePath(QStringLiteral("нет/Chart2.csv"));
+    fpchart::ChartInteraction::setFileNameProvider([](QWidget *, const QString &, const QString &,
+                                                      const QString &,
+                                                      QString *) { return missing; });
+    form->Chart2->interaction()->openContextMenu(form->Chart2->mapToGlobal(QPoint(40, 40)));
+    menu = form->Chart2->interaction()->contextMenu();
+    QVERIFY(menu);
+    menu->findChild<QAction *>(QStringLiteral("saveData"))->trigger();
+    fpchart::ChartInteraction::setFileNameProvider(nullptr);
+    QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("chartSaveError") && w->isVisible())
+            box = qobject_cast<QMessageBox *>(w);
+    }
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Не удалось сохранить"));
+    QCOMPARE(box->text(),
+             QStringLiteral("Не удалось сохранить «%1»:\nТакой папки нет.").arg(missing));
+    box->close();
+
     QString message;
     try {
         throw 42;
@@ -186,11 +245,11 @@ void TestLanguage::programTextsAreRussian()
     QVERIFY(!series.openSampleFile(QStringLiteral("x.raw"), TFastLineSeries::SampleFormat::Float64,
                                    0, 0));
     QCOMPARE(series.errorString(), QStringLiteral("Шаг по X должен быть конечным и больше 0"));
-    QTemporaryDir dir;
-    const QString odd = dir.filePath(QStringLiteral("odd.raw"));
-    QFile file(odd);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("12345") == 5);
-    file.close();
+    QTemporaryDir samples;
+    const QString odd = samples.filePath(QStringLiteral("odd.raw"));
+    QFile oddFile(odd);
+    QVERIFY(oddFile.open(QIODevice::WriteOnly) && oddFile.write("12345") == 5);
+    oddFile.close();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
     QVERIFY(!series.openSampleFile(odd, TFastLineSeries::SampleFormat::Float32));
     QCOMPARE(series.errorString(),

@@ -65,6 +65,115 @@
         <source>Print chart</source>
         <translation>Печать графика</translation>
     </message>
+    <message>
+        <source>%1× (%2 × %3 pixels)</source>
+        <translation>%1× (%2 × %3 пикс.)</translation>
+    </message>
+    <message>
+        <source>&amp;Scale:</source>
+        <translation>&amp;Масштаб:</translation>
+    </message>
+    <message>
+        <source>Copying failed</source>
+        <translation>Не удалось скопировать</translation>
+    </message>
+    <message>
+        <source>The picture is too large to copy at %1×.</source>
+        <translation>Изображение слишком велико, чтобы скопировать его в масштабе %1×.</translation>
+    </message>
+    <message>
+        <source>The picture is too large to make at %1×.</source>
+        <translation>Изображение слишком велико для масштаба %1×.</translation>
+    </message>
+    <message>
+        <source>Tab-separated text (*.tsv *.txt)</source>
+        <translation>Текст с разделителями-табуляциями (*.tsv *.txt)</translation>
+    </message>
+    <message>
+        <source>Printing failed</source>
+        <translation>Не удалось напечатать</translation>
+    </message>
+    <message>
+        <source>Could not print:
+%1</source>
+        <translation>Не удалось напечатать:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>fpchart::ChartExport</name>
+    <message>
+        <source>The printer did not start.</source>
+        <translation>Не удалось начать печать.</translation>
+    </message>
+    <message>
+        <source>There is no space left on the disk.</source>
+        <translation>На диске не осталось места.</translation>
+    </message>
+    <message>
+        <source>The disk quota is used up.</source>
+        <translation>Дисковая квота исчерпана.</translation>
+    </message>
+    <message>
+        <source>Permission denied.</source>
+        <translation>Нет прав на запись.</translation>
+    </message>
+    <message>
+        <source>The operation is not permitted.</source>
+        <translation>Операция не разрешена.</translation>
+    </message>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>Такой папки нет.</translation>
+    </message>
+    <message>
+        <source>A part of the path is not a folder.</source>
+        <translation>Часть пути не является папкой.</translation>
+    </message>
+    <message>
+        <source>The file system is read-only.</source>
+        <translation>Файловая система доступна только для чтения.</translation>
+    </message>
+    <message>
+        <source>There is a folder of that name.</source>
+        <translation>Уже есть папка с таким именем.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>Слишком длинное имя файла.</translation>
+    </message>
+    <message>
+        <source>The path has too many symbolic links.</source>
+        <translation>В пути слишком много символьных ссылок.</translation>
+    </message>
+    <message>
+        <source>The disk reported an input/output error.</source>
+        <translation>Ошибка ввода-вывода на диске.</translation>
+    </message>
+    <message>
+        <source>The file is too large for this file system.</source>
+        <translation>Файл слишком велик для этой файловой системы.</translation>
+    </message>
+    <message>
+        <source>Too many files are open.</source>
+        <translation>Открыто слишком много файлов.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>The file is in use.</source>
+        <translation>Файл занят.</translation>
+    </message>
+    <message>
+        <source>The file name is not allowed here.</source>
+        <translation>Такое имя файла здесь недопустимо.</translation>
+    </message>
+    <message>
+        <source>System error %1.</source>
+        <translation>Системная ошибка %1.</translation>
+    </message>
 </context>
 <context>
     <name>ChartAccessible</name>
@@ -95,6 +204,22 @@
     <message>
         <source>none in view</source>
         <translation>вне видимой области</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n point in view</source>
+        <translation>
+            <numerusform>в видимой области %1 из %n точки</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n points in view</source>
+        <translation>
+            <numerusform>в видимой области %1 из %n точки</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+            <numerusform>в видимой области %1 из %n точек</numerusform>
+        </translation>
     </message>
 </context>
 <context>

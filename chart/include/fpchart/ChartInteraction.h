@@ -44,23 +44,43 @@ class FPCHART_EXPORT ChartInteraction : public QObject
 public:
     ~ChartInteraction() override;
 
+    /// Whether pointing at a curve shows its nearest point in a tooltip.
+    ///@{
     bool readoutEnabled() const;
     void setReadoutEnabled(bool on);
+    ///@}
+    /// Whether a dragged box, the wheel and the + and - keys zoom, and a
+    /// double click resets the view.
+    ///@{
     bool zoomEnabled() const;
     void setZoomEnabled(bool on);
+    ///@}
+    /// Whether the middle button, Ctrl with the left one and the arrow keys
+    /// move the view.
+    ///@{
     bool panEnabled() const;
     void setPanEnabled(bool on);
+    ///@}
+    /// Whether a right click, the Menu key or Shift+F10 opens the context
+    /// menu.
+    ///@{
     bool contextMenuEnabled() const;
     void setContextMenuEnabled(bool on);
+    ///@}
 
     /// A point of a series near a position, as the readout shows it: its
     /// values as drawn (scaled by the value lists' multipliers).
     struct Hit
     {
+        /// The series the point belongs to; null once it is destroyed.
         QPointer<TFastLineSeries> series;
+        /// The point's index in the series, as TFastLineSeries::xValue() takes it.
         int index = -1;
+        /// The point's values as drawn.
+        ///@{
         double x = 0;
         double y = 0;
+        ///@}
     };
     /// The point nearest to \a pos (widget coordinates) within a few pixels,
     /// among the points shown in the plot area.
@@ -94,15 +114,20 @@ public:
     using FileNameProvider
         = QString (*)(QWidget *parent, const QString &caption, const QString &suggested,
                       const QString &filters, QString *selectedFilter);
+    /// Answers the save commands of every chart through \a provider, or
+    /// through the file dialog again when it is null.
     static void setFileNameProvider(FileNameProvider provider);
 
 Q_SIGNALS:
+    /// One of the settings above changed to a new value.
     void changed();
     /// The accessible description changed; it is told to assistive
     /// technology at most once per turn of the event loop.
     void descriptionChanged(const QString &description);
 
 protected:
+    /// Takes the chart's mouse, wheel, key, focus and context-menu events
+    /// for the kinds of interaction that are on.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -14,7 +14,12 @@
 /// the text of a number, and the writing of a file.
 namespace fpchart::ChartExport {
 
-enum class ImageFormat { Png, Svg, Pdf };
+/// A picture's file format: a bitmap, or a vector drawing.
+enum class ImageFormat {
+    Png, ///< pixels, at a chosen scale
+    Svg, ///< a vector drawing, text as text
+    Pdf, ///< a one-page vector document, text as text
+};
 
 /// The format a file name's suffix asks for.
 FPCHART_EXPORT std::optional<ImageFormat> formatForFileName(const QString &fileName);
@@ -23,8 +28,17 @@ FPCHART_EXPORT std::optional<ImageFormat> formatForFileName(const QString &fileN
 /// "nan", "inf").
 FPCHART_EXPORT QString roundTripText(double value);
 
-/// Writes \a data to \a fileName all or nothing: on failure no file is left
-/// half written and an old one is unchanged; \a error gets the reason.
+/// Writes \a data to \a fileName all or nothing. The bytes go to a new file
+/// beside the target, every write checked and the file synced to the disk,
+/// which then takes the target's place in one step; an existing file keeps
+/// its permissions. On any failure, and should the program be killed on the
+/// way, the target is exactly as it was. Nothing else is left behind either,
+/// but where the system has no unnamed files (they need Linux) a killed save
+/// may leave a hidden temporary file beside the target. A symbolic link is
+/// followed, so the file it points to is replaced.
+///
+/// On failure \a error, when given, gets the reason in a sentence of the
+/// application's language ("There is no space left on the disk.").
 FPCHART_EXPORT bool writeFile(const QString &fileName, const QByteArray &data, QString *error);
 
 } // namespace fpchart::ChartExport

@@ -15,8 +15,11 @@ namespace fpchart {
 /// lower end of x lies at the area's left edge and that of y at its bottom.
 struct PlotView
 {
+    /// Where the ranges are drawn, in the painter's coordinates.
     QRectF area;
+    /// The values shown across the area, from left to right.
     Range x {0, 1};
+    /// The values shown up the area, from bottom to top.
     Range y {0, 1};
 };
 

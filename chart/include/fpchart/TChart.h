@@ -53,14 +53,20 @@ class FPCHART_EXPORT TChart : public QWidget
         bool leftWallPenVisible READ leftWallPenVisible WRITE setLeftWallPenVisible NOTIFY changed)
 
 public:
+    /// The edge of the panel: flat, sunk into its surroundings or standing
+    /// out of them (the default).
     // Unscoped: Designer writes a value as "TChart::Lowered", which uic's
     // code would not compile for an enum class. Code may still write Bevel::.
     enum Bevel { None, Lowered, Raised };
     Q_ENUM(Bevel)
 
+    /// A chart with its title, legend, axes and walls, and no series yet.
     explicit TChart(QWidget *parent = nullptr);
     ~TChart() override;
 
+    /// The chart's parts, made with it and owned by it. They hold the
+    /// settings that have no flat form here.
+    ///@{
     TChartTitle *title() const;
     TChartLegend *legend() const;
     TChartAxis *leftAxis() const;
@@ -68,6 +74,7 @@ public:
     TChartWall *backWall() const;
     TChartWall *leftWall() const;
     TChartWall *bottomWall() const;
+    ///@}
 
     /// Readout, zoom, pan, keys and context menu of this chart.
     fpchart::ChartInteraction *interaction() const;
@@ -75,26 +82,46 @@ public:
     /// The series drawn in this chart, in the order they were attached.
     QList<TFastLineSeries *> seriesList() const;
 
-    /// Panel colour; invalid (the default) means the palette's button face.
+    /// The panel's colour. Invalid (the default) means the palette's button
+    /// face, so that the panel follows a light or dark palette.
+    ///@{
     QColor color() const;
     void setColor(const QColor &color);
     void resetColor();
+    ///@}
 
+    /// The panel's bevel, Raised by default.
+    ///@{
     Bevel bevelOuter() const;
     void setBevelOuter(Bevel bevel);
+    ///@}
 
+    /// Whether the plot box is drawn with depth (the default). The 3-D view
+    /// shows its left and bottom walls; without it the box is flat.
+    ///@{
     bool view3D() const;
     void setView3D(bool on);
+    ///@}
 
-    /// Depth of the 3-D view, in percent of the plot area.
+    /// The 3-D view's depth, 15 by default, in percent of the plot area.
+    ///@{
     int chart3DPercent() const;
     void setChart3DPercent(int percent);
+    ///@}
 
-    /// Distance from the top edge to the plot area, in percent of the height.
+    /// The top margin, 4 by default. It is the distance from the top edge to
+    /// the plot area, in percent of the height.
+    ///@{
     int marginTop() const;
     void setMarginTop(int percent);
+    ///@}
 
-    // Flat forms of sub-object settings, for Designer and .ui files.
+    /// Flat forms of the parts' settings, for Designer. A .ui file can set
+    /// only the chart's own properties, so these stand for
+    /// title()->isVisible() and text(), legend()->isVisible(),
+    /// bottomAxis()->labelsSeparation(), backWall()->color() and
+    /// brushStyle(), and leftWall()->color() and penVisible().
+    ///@{
     bool titleVisible() const;
     void setTitleVisible(bool visible);
     QStringList titleText() const;
@@ -111,6 +138,7 @@ public:
     void setLeftWallColor(const QColor &color);
     bool leftWallPenVisible() const;
     void setLeftWallPenVisible(bool visible);
+    ///@}
 
     /// The plot area (inside the axes, in front of the 3-D depth) for the
     /// current size and settings, in widget coordinates. Series are drawn
@@ -129,15 +157,23 @@ public:
     /// The 3-D depth in pixels (0 without the 3-D view).
     int depth3D() const;
 
+    /// 400 by 250 pixels, and at least 120 by 90, so that layouts and
+    /// Designer give a new chart room for a plot.
+    ///@{
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    ///@}
 
 Q_SIGNALS:
     /// A setting of the chart or of its title, legend, axes or walls changed.
     void changed();
 
 protected:
+    /// Paints the panel, the plot box, the series and, over them, the
+    /// readout, the zoom box and the focus frame.
     void paintEvent(QPaintEvent *event) override;
+    /// Lays the chart out anew for a new font, whose text sizes the layout
+    /// depends on.
     void changeEvent(QEvent *event) override;
 
 private:

@@ -30,30 +30,39 @@ class FPCHART_EXPORT TChartAxis : public QObject
     Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY changed)
 
 public:
+    /// The chart's edge an axis runs along: the left one carries Y, the
+    /// bottom one X.
     enum class Position { Left, Bottom };
     Q_ENUM(Position)
 
     ~TChartAxis() override;
 
+    /// Which of the chart's two axes this is; fixed when the chart makes it.
     Position position() const;
 
-    /// Minimum gap between neighbouring labels, in percent of the label size.
-    /// Any value of 0 or more is accepted; a negative one is taken as 0.
+    /// The least gap between neighbouring labels. It is in percent of the
+    /// label size; a negative value is taken as 0.
+    ///@{
     int labelsSeparation() const;
     void setLabelsSeparation(int percent);
+    ///@}
 
-    /// Whether the range follows the series' extents (the default).
-    /// Turning it off keeps the range shown now.
+    /// Whether the range follows the series' extents (the default). Turning
+    /// it off keeps the range shown now.
+    ///@{
     bool automatic() const;
     void setAutomatic(bool on);
+    ///@}
 
     /// Shows exactly [minimum, maximum] and turns automatic off. Non-finite
     /// values or minimum >= maximum are refused with a warning.
     void setRange(double minimum, double maximum);
 
     /// The range shown now, automatic or set.
+    ///@{
     double minimum() const;
     double maximum() const;
+    ///@}
 
     /// The widget coordinate (x on the bottom axis, y on the left one) of
     /// \a value, unrounded, through the area the series are drawn into; NaN
@@ -68,6 +77,8 @@ public:
     QStringList labelTexts() const;
 
 Q_SIGNALS:
+    /// A setting changed, or a range was set; the chart lays itself out
+    /// anew. A range that follows the series changes without it.
     void changed();
 
 private:

@@ -17,13 +17,19 @@ class FPCHART_EXPORT TChartLegend : public QObject
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY changed)
 
 public:
+    /// A visible legend. A chart makes its own; see TChart::legend().
     explicit TChartLegend(QObject *parent = nullptr);
     ~TChartLegend() override;
 
+    /// Whether the legend is shown (the default); hidden, it leaves its
+    /// width to the plot area.
+    ///@{
     bool isVisible() const;
     void setVisible(bool visible);
+    ///@}
 
 Q_SIGNALS:
+    /// The visibility changed to a new value.
     void changed();
 
 private:

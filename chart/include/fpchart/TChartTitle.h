@@ -19,14 +19,22 @@ class FPCHART_EXPORT TChartTitle : public QObject
     Q_PROPERTY(QStringList text READ text WRITE setText NOTIFY changed)
 
 public:
+    /// A visible title without text. A chart makes its own; see
+    /// TChart::title().
     explicit TChartTitle(QObject *parent = nullptr);
     ~TChartTitle() override;
 
+    /// Whether the band is shown (the default); hidden, it takes no room.
+    ///@{
     bool isVisible() const;
     void setVisible(bool visible);
+    ///@}
 
+    /// The lines of the title, one below the other.
+    ///@{
     QStringList text() const;
     void setText(const QStringList &lines);
+    ///@}
 
 Q_SIGNALS:
     /// A setting changed to a new value.

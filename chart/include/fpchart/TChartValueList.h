@@ -30,28 +30,46 @@ public:
     enum Order { loNone, loAscending, loDescending };
     Q_ENUM(Order)
 
+    /// A list named \a name keeping \a order, with multiplier 1. A series
+    /// makes its own two; see TFastLineSeries::xValues().
     explicit TChartValueList(const QString &name, Order order, QObject *parent = nullptr);
     ~TChartValueList() override;
 
+    /// The coordinate's name, "X" or "Y" for a series' own lists.
+    ///@{
     QString name() const;
     void setName(const QString &name);
+    ///@}
 
-    /// Factor the raw values, as added, are shown with (axes, drawing and
-    /// readout). A value that is not finite is refused with a warning.
+    /// The factor the values are shown with. Axes, drawing and readout show
+    /// the raw values, as added, times this; a value that is not finite is
+    /// refused with a warning.
+    ///@{
     double multiplier() const;
     void setMultiplier(double multiplier);
+    ///@}
 
+    /// The order the series keeps its points in. It is ascending for X and
+    /// none for Y by default; a value outside the enumeration is refused with
+    /// a warning.
+    ///@{
     Order order() const;
     void setOrder(Order order);
+    ///@}
 
-    /// Whether the values are date-times. Kept, with its change signal, for
-    /// the form's design-time settings; nothing draws or reads it, and the
-    /// values are always shown as numbers.
+    /// Whether the values are date-times. It is kept, with its change
+    /// signal, for the form's design-time settings; nothing draws or reads
+    /// it, and the values are always shown as numbers.
+    ///@{
     bool dateTime() const;
     void setDateTime(bool on);
+    ///@}
 
 Q_SIGNALS:
+    /// A setting changed to a new value.
     void changed();
+    /// The order changed; emitted before changed(), so that the series has
+    /// rearranged its points by the time changed() arrives.
     void orderChanged();
 
 private:

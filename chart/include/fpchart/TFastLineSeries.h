@@ -52,41 +52,63 @@ class FPCHART_EXPORT TFastLineSeries : public QObject
     Q_PROPERTY(int maximumCount READ maximumCount WRITE setMaximumCount NOTIFY changed)
 
 public:
+    /// An empty series, attached to no chart, its X values kept ascending.
     explicit TFastLineSeries(QObject *parent = nullptr);
     ~TFastLineSeries() override;
 
+    /// The chart the series is drawn in, or null.
     TChart *parentChart() const;
     /// Attaches the series to \a chart (nullptr detaches it).
     void setParentChart(TChart *chart);
 
     /// Legend text; when empty the legend shows the object name.
+    ///@{
     QString title() const;
     void setTitle(const QString &title);
+    ///@}
 
+    /// The series' colour, of the legend's swatch and the readout's ring.
+    /// Setting it also gives the line pen this colour.
+    ///@{
     QColor seriesColor() const;
     void setSeriesColor(const QColor &color);
+    ///@}
 
+    /// The pen the line is drawn with, where a point has no colour of its
+    /// own.
+    ///@{
     QPen linePen() const;
     void setLinePen(const QPen &pen);
+    ///@}
 
-    /// Point marks and the length of their arrows. Kept, with their change
-    /// signal, for the form's design-time settings; the series draws no
-    /// marks, so nothing ever draws or reads these two.
+    /// Point marks and the length of their arrows. They are kept, with their
+    /// change signal, for the form's design-time settings; the series draws
+    /// no marks, so nothing ever draws or reads these two.
+    ///@{
     bool marksVisible() const;
     void setMarksVisible(bool visible);
     int marksArrowLength() const;
     void setMarksArrowLength(int length);
+    ///@}
 
+    /// The settings of the X and the Y values, owned by the series.
+    ///@{
     TChartValueList *xValues() const;
     TChartValueList *yValues() const;
+    ///@}
 
+    /// The number of points.
     int count() const;
-    /// The point's raw values, as added (the value lists' multipliers scale
-    /// them for drawing and readout); NaN for an index out of range.
+    /// The point's raw values, as added. The value lists' multipliers scale
+    /// them for drawing and readout; NaN for an index out of range.
+    ///@{
     double xValue(int index) const;
     double yValue(int index) const;
+    ///@}
     /// The point's own colour, or an invalid colour for the series' colour.
     QColor valueColor(int index) const;
+    /// The label the point was added with; empty for none or for an index
+    /// out of range.
     QString valueLabel(int index) const;
 
     /// Removes every point and repaints the chart; emits cleared() at once.
@@ -135,8 +157,10 @@ public:
     bool setEvenX(double x0, double dx);
     /// Whether X is evenly spaced now.
     bool isEvenX() const;
-    /// The spacing's start and step (meaningful while isEvenX()).
+    /// The X of point 0 of the spacing (meaningful while isEvenX()).
     double evenX0() const;
+    /// The step between the X of neighbouring points (meaningful while
+    /// isEvenX()).
     double evenDx() const;
     /// Keeps X values again, those the spacing gave the points there are.
     void setExplicitX();
@@ -210,6 +234,8 @@ Q_SIGNALS:
     void fileFailed(const QString &message);
 
 protected:
+    /// Notes that changed() has a receiver: until one connects, adding
+    /// points schedules no signal, which would cost more than the point.
     void connectNotify(const QMetaMethod &signal) override;
 
 private:

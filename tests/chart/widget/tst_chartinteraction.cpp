@@ -10,6 +10,7 @@
 #include <fpchart/ChartInteraction.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
+#include <fpchart/TChartValueList.h>
 #include <fpchart/TFastLineSeries.h>
 
 #include <QAccessible>
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
+#include <vector>
 
 using namespace fpchart;
 
@@ -95,6 +98,10 @@ private Q_SLOTS:
     void contextMenu_data();
     void contextMenu();
     void accessibility();
+    void describesPointsInView_data();
+    void describesPointsInView();
+    void describesLongSeriesInView_data();
+    void describesLongSeriesInView();
     void descriptionOncePerTurn();
 
 private:
@@ -618,8 +625,10 @@ void TestChartInteraction::accessibility()
     // The ranges shown follow the view.
     chart->bottomAxis()->setRange(0, 2);
     chart->leftAxis()->setRange(-0.5, 0.5);
+    // x from 0 to 1.74 in steps of 0.29 is in view, and of those only sin 0
+    // and sin 0.29 = 0.286 within ±0.5.
     QCOMPARE(accessible->text(QAccessible::Description),
-             QStringLiteral("Sin(x): 45 points, x 0 … 2, y %1 … 0.5")
+             QStringLiteral("Sin(x): 2 of 45 points in view, x 0 … 2, y %1 … 0.5")
                  .arg(minus + QStringLiteral("0.5")));
     chart->bottomAxis()->setRange(100, 200);
     QCOMPARE(accessible->text(QAccessible::Description),
@@ -630,6 +639,119 @@ void TestChartInteraction::accessibility()
     empty->setParentChart(chart.get());
     QCOMPARE(accessible->text(QAccessible::Description),
              QStringLiteral("Sin(x): 45 points, none in view; Series2: no points"));
+}
+
+void TestChartInteraction::describesPointsInView_data()
+{
+    // 1000 points at x = 0 … 999 and y = x mod 10, zoomed to x 100.5 … 300.5:
+    // the points x = 101 … 300, 20 of each y.
+    QTest::addColumn<double>("yLow");
+    QTest::addColumn<double>("yHigh");
+    QTest::addColumn<int>("gap"); // the point whose y is NaN, or -1
+    QTest::addColumn<bool>("backwards"); // added from the last, in no order
+    QTest::addColumn<double>("xMultiplier");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("all y") << -1.0 << 10.0 << -1 << false << 1.0 << 200;
+    QTest::newRow("y 3 to 6") << 2.5 << 6.5 << -1 << false << 1.0 << 80;
+    QTest::newRow("y 3 to 6, a gap outside") << 2.5 << 6.5 << 150 << false << 1.0 << 80;
+    QTest::newRow("y 3 to 6, a gap inside") << 2.5 << 6.5 << 153 << false << 1.0 << 79;
+    QTest::newRow("all y, a gap") << -1.0 << 10.0 << 150 << false << 1.0 << 199;
+    QTest::newRow("y 9 and over, at the ends") << 9.0 << 10.0 << -1 << false << 1.0 << 20;
+    QTest::newRow("no order") << 2.5 << 6.5 << 153 << true << 1.0 << 79;
+    QTest::newRow("x drawn mirrored") << 2.5 << 6.5 << 153 << false << -1.0 << 79;
+    QTest::newRow("none in y") << 8.25 << 8.75 << -1 << false << 1.0 << 0;
+}
+
+void TestChartInteraction::describesPointsInView()
+{
+    QFETCH(double, yLow);
+    QFETCH(double, yHigh);
+    QFETCH(int, gap);
+    QFETCH(bool, backwards);
+    QFETCH(double, xMultiplier);
+    QFETCH(int, expected);
+    series->clear();
+    series->setTitle(QStringLiteral("S"));
+    if (backwards)
+        series->xValues()->setOrder(TChartValueList::loNone);
+    series->xValues()->setMultiplier(xMultiplier);
+    for (int k = 0; k < 1000; ++k) {
+        const int i = backwards ? 999 - k : k;
+        series->addXY(i, i == gap ? std::numeric_limits<double>::quiet_NaN() : i % 10);
+    }
+    QCOMPARE(series->count(), 1000);
+    if (xMultiplier > 0)
+        chart->bottomAxis()->setRange(100.5, 300.5);
+    else
+        chart->bottomAxis()->setRange(-300.5, -100.5);
+    chart->leftAxis()->setRange(yLow, yHigh);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    const QString text = accessible->text(QAccessible::Description);
+    QVERIFY2(text.startsWith(QStringLiteral("S: %1 of 1000 points in view, x ").arg(expected)),
+             qPrintable(text));
+}
+
+void TestChartInteraction::describesLongSeriesInView_data()
+{
+    QTest::addColumn<bool>("gaps");
+    QTest::addColumn<double>("yMultiplier");
+    QTest::newRow("whole") << false << 1.0;
+    QTest::newRow("with gaps") << true << 1.0;
+    QTest::newRow("y drawn mirrored, with gaps") << true << -1.0;
+}
+
+void TestChartInteraction::describesLongSeriesInView()
+{
+    // A slow sine of 200,000 points zoomed to a band whose edges it crosses
+    // some 90 times:
+    // counted here point by point.
+    QFETCH(bool, gaps);
+    QFETCH(double, yMultiplier);
+    constexpr int kPoints = 200000;
+    const double x0 = 10000.5;
+    const double x1 = 150000.5;
+    const double y0 = -0.3;
+    const double y1 = 0.6;
+    series->clear();
+    series->setTitle(QStringLiteral("S"));
+    series->yValues()->setMultiplier(yMultiplier);
+    std::vector<double> xs(kPoints);
+    std::vector<double> ys(kPoints);
+    int expected = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        xs[std::size_t(i)] = i;
+        // A gap every 7919 points, some in the band and some outside it.
+        const bool gap = gaps && i % 7919 == 3;
+        const double y = gap ? std::numeric_limits<double>::quiet_NaN() : std::sin(i * 0.001) * 1.1;
+        ys[std::size_t(i)] = y;
+        const double shown = y * yMultiplier;
+        if (i >= x0 && i <= x1 && !gap && shown >= (yMultiplier > 0 ? y0 : -y1)
+            && shown <= (yMultiplier > 0 ? y1 : -y0))
+            ++expected;
+    }
+    // In bulk, which takes finite values only, and the gaps one by one.
+    for (std::size_t from = 0; from < xs.size();) {
+        std::size_t to = from;
+        while (to < xs.size() && std::isfinite(ys[to]))
+            ++to;
+        QVERIFY(series->addXY(std::span(xs).subspan(from, to - from),
+                              std::span(ys).subspan(from, to - from)));
+        if (to < xs.size())
+            series->addXY(xs[to], ys[to]);
+        from = to + 1;
+    }
+    QCOMPARE(series->count(), kPoints);
+    chart->bottomAxis()->setRange(x0, x1);
+    if (yMultiplier > 0)
+        chart->leftAxis()->setRange(y0, y1);
+    else
+        chart->leftAxis()->setRange(-y1, -y0);
+    QVERIFY(expected > 10000 && expected < 100000);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    const QString text = accessible->text(QAccessible::Description);
+    QVERIFY2(text.startsWith(QStringLiteral("S: %1 of 200000 points in view, x ").arg(expected)),
+             qPrintable(QStringLiteral("%1: %2").arg(expected).arg(text)));
 }
 
 void TestChartInteraction::descriptionOncePerTurn()

@@ -86,29 +86,39 @@ SampleFile::Format fileFormat(TFastLineSeries::SampleFormat format)
 /// What went wrong with \a path, in the user's language.
 QString fileMessage(SampleFile::Error error, const QString &path, const QString &detail)
 {
-    const auto tr
-        = [](const char *text) { return QCoreApplication::translate("TFastLineSeries", text); };
     switch (error) {
     case SampleFile::Error::None:
         break;
     case SampleFile::Error::Open:
-        return tr("Cannot open “%1”: %2").arg(path, detail);
+        return QCoreApplication::translate("TFastLineSeries", "Cannot open “%1”: %2")
+            .arg(path, detail);
     case SampleFile::Error::NotRegular:
-        return tr("“%1” is not a regular file").arg(path);
+        return QCoreApplication::translate("TFastLineSeries", "“%1” is not a regular file")
+            .arg(path);
     case SampleFile::Error::Empty:
-        return tr("“%1” holds no samples").arg(path);
+        return QCoreApplication::translate("TFastLineSeries", "“%1” holds no samples").arg(path);
     case SampleFile::Error::PartialSample:
-        return tr("The size of “%1” is not a whole number of samples").arg(path);
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "The size of “%1” is not a whole number of samples")
+            .arg(path);
     case SampleFile::Error::TooMany:
-        return tr("“%1” holds more than %2 samples").arg(path).arg(SampleFile::kMaxSamples);
+        return QCoreApplication::translate("TFastLineSeries", "“%1” holds more than %2 samples")
+            .arg(path)
+            .arg(SampleFile::kMaxSamples);
     case SampleFile::Error::Map:
-        return tr("Cannot map “%1”: %2").arg(path, detail);
+        return QCoreApplication::translate("TFastLineSeries", "Cannot map “%1”: %2")
+            .arg(path, detail);
     case SampleFile::Error::Memory:
-        return tr("There is not enough memory to show “%1”").arg(path);
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "There is not enough memory to show “%1”")
+            .arg(path);
     case SampleFile::Error::Truncated:
-        return tr("“%1” got shorter while it was open").arg(path);
+        return QCoreApplication::translate("TFastLineSeries", "“%1” got shorter while it was open")
+            .arg(path);
     case SampleFile::Error::Changed:
-        return tr("“%1” was written to while it was open").arg(path);
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "“%1” was written to while it was open")
+            .arg(path);
     }
     return QString();
 }

@@ -608,15 +608,23 @@ class XSession:
         wait_until(wm_running, 30, 0.1, "openbox to manage the screen")
         self.screen = Screen(self.display)
         # openbox names itself the window manager before its event loop
-        # runs, and a window mapped in between may never be managed: wait
-        # until it has managed one of ours.
+        # runs. A window mapped in between can have its map request read
+        # into openbox's queue while openbox then sleeps on the connection,
+        # and stay unmanaged until some other event arrives (seen on a fresh
+        # machine: the window unmapped, both programs idle). So map a window
+        # of our own, and wake openbox with a root property change until it
+        # has managed it.
         probe = self.screen.map_probe()
 
         def managed():
             if self.openbox.poll() is not None:
                 raise HarnessError("openbox exited (see openbox.log)")
             out = self.run(["xprop", "-id", str(probe), "WM_STATE"], check=False)
-            return "window state" in out
+            if "window state" in out:
+                return True
+            self.run(["xprop", "-root", "-f", "_FP_HARNESS_WAKE", "32c", "-set",
+                      "_FP_HARNESS_WAKE", "1"], check=False)
+            return False
 
         wait_until(managed, 30, 0.1, "openbox to manage a first window")
         self.screen.destroy(probe)

@@ -6,8 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <new>
+
+#if defined(__linux__)
+#define MINMAX_PYRAMID_MAPPED
+#include <sys/mman.h>
+#endif
 
 namespace fpchart {
 
@@ -20,7 +26,41 @@ template<typename T> bool isFinite(T v)
     return std::abs(v) <= std::numeric_limits<T>::max();
 }
 
+#if defined(MINMAX_PYRAMID_MAPPED)
+// From this size on an array of blocks has a mapping of its own: below it
+// the heap does as well, and the mapping's rounding to pages would cost more.
+constexpr std::size_t kMapBytes = std::size_t(1) << 17;
+#endif
+
 } // namespace
+
+void *allocateBlocks(std::size_t bytes)
+{
+#if defined(MINMAX_PYRAMID_MAPPED)
+    if (bytes >= kMapBytes) {
+        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+#endif
+    void *p = std::malloc(std::max<std::size_t>(bytes, 1));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void freeBlocks(void *p, std::size_t bytes) noexcept
+{
+#if defined(MINMAX_PYRAMID_MAPPED)
+    if (bytes >= kMapBytes) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    static_cast<void>(bytes);
+    std::free(p);
+}
 
 std::pair<double, double> minMax(const double *values, std::size_t n)
 {

@@ -27,6 +27,27 @@ std::pair<double, double> minMax(const float *values, std::size_t n);
 std::pair<double, double> finiteMinMax(const double *values, std::size_t n);
 std::pair<double, double> finiteMinMax(const float *values, std::size_t n);
 
+/// Memory for the pyramid's block arrays, \a bytes of it: a large array has
+/// a mapping of its own (where the system offers mappings), which goes back
+/// to the system whole when the array grows or goes. From the heap the
+/// arrays a level grew out of would stay resident for later use, and as a
+/// level grows by half those add up to twice the level. Throws
+/// std::bad_alloc.
+void *allocateBlocks(std::size_t bytes);
+/// Gives back what allocateBlocks(\a bytes) returned.
+void freeBlocks(void *p, std::size_t bytes) noexcept;
+
+/// An allocator of block arrays through allocateBlocks().
+template<typename T> struct BlockAllocator
+{
+    using value_type = T;
+    BlockAllocator() = default;
+    template<typename U> BlockAllocator(const BlockAllocator<U> &) noexcept { }
+    T *allocate(std::size_t n) { return static_cast<T *>(allocateBlocks(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) noexcept { freeBlocks(p, n * sizeof(T)); }
+    friend bool operator==(const BlockAllocator &, const BlockAllocator &) { return true; }
+};
+
 /// The lowest and highest Y of every block of points, in levels of blocks
 /// growing by a fixed factor, so that the extremes of any long run of points
 /// come from a few blocks plus the points at its two ragged ends.
@@ -176,8 +197,8 @@ private:
 
     struct Level
     {
-        std::vector<double> lo;
-        std::vector<double> hi;
+        std::vector<double, BlockAllocator<double>> lo;
+        std::vector<double, BlockAllocator<double>> hi;
         // Valid blocks, by position / block size.
         std::size_t first = 0;
         std::size_t end = 0;

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void bulkExtents();
     void reorderCarriesEverything();
     void pyramidMinMaxExact();
+    void pyramidGrowsPointByPoint();
     void arrayMappedAndPoisoned();
     void arrivalOrders_data();
     void arrivalOrders();
@@ -462,6 +463,42 @@ void tst_PointStore::reorderCarriesEverything()
 
 // Every range of a summarised array, ragged at both ends or not, gets the
 // extremes a plain scan finds, also after truncating and re-extending.
+// A pyramid that grows with its points as a store appends them, far enough
+// that its block arrays are moved many times and, once large, each lives in
+// a mapping of its own: what it answers stays that of the points.
+void tst_PointStore::pyramidGrowsPointByPoint()
+{
+    // Past 2^17 bytes of first-level blocks (16 bytes a block).
+    const std::size_t n = (std::size_t(1) << 14) * kLeaf + 3 * kLeaf + 5;
+    std::vector<double> y(n);
+    Noise noise;
+    for (double &v : y)
+        v = noise();
+    // The extremes at known places, well inside blocks at every level.
+    y[n / 3] = 7;
+    y[2 * n / 3] = -7;
+    MinMaxPyramid pyramid;
+    for (std::size_t k = 1; k <= n; ++k)
+        pyramid.appended(y.data(), k);
+    QCOMPARE(pyramid.covered(), n / kLeaf * kLeaf);
+    QCOMPARE(pyramid.minMax(y.data(), 0, n), std::pair(-7.0, 7.0));
+    QCOMPARE(pyramid.minMax(y.data(), n / 3 + 1, 2 * n / 3).second < 7, true);
+    QCOMPARE(pyramid.minMax(y.data(), n / 3, 2 * n / 3).first > -7, true);
+    Noise pick;
+    for (int k = 0; k < 200; ++k) {
+        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n - 1));
+        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n - 1));
+        if (i > j)
+            std::swap(i, j);
+        ++j;
+        const auto [l, h]
+            = std::minmax_element(y.begin() + std::ptrdiff_t(i), y.begin() + std::ptrdiff_t(j));
+        QCOMPARE(pyramid.minMax(y.data(), i, j), std::pair(*l, *h));
+    }
+    pyramid.clear();
+    QCOMPARE(pyramid.covered(), std::size_t(0));
+}
+
 void tst_PointStore::pyramidMinMaxExact()
 {
     const std::size_t n = 40 * kLeaf * MinMaxPyramid::kFan + 333;

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QList>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -157,7 +158,13 @@ ChartInteraction::Private::Private(ChartInteraction &owner, ChartContext &contex
     : q(owner), chart(context), widget(context.widget()),
       commands(
           context, [&owner] { owner.resetView(); }, askFileName, nullptr),
-      announcer(context, nullptr)
+      announcer(
+          context,
+          [&owner] {
+              return owner.isSignalConnected(
+                  QMetaMethod::fromSignal(&ChartInteraction::descriptionChanged));
+          },
+          nullptr)
 {
 }
 

@@ -58,6 +58,17 @@ void QcpReference::paint()
     d->graph->drawInto(d->painter.get());
 }
 
+void QcpReference::append(double x, double y, double window)
+{
+    d->graph->addData(x, y);
+    d->graph->data()->removeBefore(x - window);
+}
+
+void QcpReference::setXRange(double xMin, double xMax)
+{
+    d->plot.xAxis->setRange(xMin, xMax);
+}
+
 struct QcpWidgetReference::Private
 {
     QCustomPlot plot;

@@ -26,6 +26,12 @@ public:
     /// it during a replot.
     void paint();
 
+    /// Appends one point with addData() and drops those more than \a window
+    /// before it with removeBefore(), as a streaming display keeps a window.
+    void append(double x, double y, double window);
+    /// Shows [xMin, xMax] from now on.
+    void setXRange(double xMin, double xMax);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -48,6 +48,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -282,6 +283,228 @@ void BM_LoadSeries(benchmark::State &state)
         state.counters["mapped_B_per_point"] = (after.mapped - before.mapped) / n;
     }
 }
+
+/// The points of \a d in the order given by \a order, as pairs.
+std::vector<std::pair<double, double>> arrivals(const Data &d, bool descending)
+{
+    const std::size_t n = d.x.size();
+    std::vector<std::pair<double, double>> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = {d.x[i], d.y[i]};
+    if (descending) {
+        std::reverse(out.begin(), out.end());
+    } else {
+        // A fixed shuffle, the same on every run.
+        std::uint64_t state = 0x2545f4914f6cdd1du;
+        for (std::size_t i = n; i > 1; --i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            std::swap(out[i - 1], out[(state >> 33) % i]);
+        }
+    }
+    return out;
+}
+
+// The same points one at a time in descending X, and in a random order, into
+// a series that keeps them in ascending X: each arrives before, or among, the
+// points already there.
+void loadInOrder(benchmark::State &state, bool descending)
+{
+    const auto points = arrivals(data(count(state)), descending);
+    for (auto _ : state) {
+        TFastLineSeries series;
+        for (const auto &[x, y] : points)
+            series.addXY(x, y);
+        // A read: whatever the series put off must be done by now.
+        benchmark::DoNotOptimize(series.xValue(0));
+    }
+}
+
+void BM_LoadSeriesDescending(benchmark::State &state)
+{
+    loadInOrder(state, true);
+}
+
+void BM_LoadSeriesRandom(benchmark::State &state)
+{
+    loadInOrder(state, false);
+}
+
+// Evenly spaced X, one point at a time with addY(): the resident memory of a
+// series that keeps no X values.
+void BM_LoadSeriesEven(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    const double dx = d.x.size() > 1 ? d.x[1] - d.x[0] : 1;
+    auto load = [&](TFastLineSeries &series) {
+        series.setEvenX(0, dx);
+        for (const double y : d.y)
+            series.addY(y);
+    };
+    for (auto _ : state) {
+        TFastLineSeries series;
+        load(series);
+        benchmark::DoNotOptimize(series.count());
+    }
+    const Memory before = memory();
+    {
+        TFastLineSeries series;
+        load(series);
+        const Memory after = memory();
+        state.counters["resident_B_per_point"]
+            = (after.resident - before.resident) / double(d.x.size());
+    }
+}
+
+/// The window of the streaming rows: 10^7 points, or the largest size run.
+std::size_t g_streamWindow = 10000000;
+
+/// What one streaming run did.
+struct StreamRun
+{
+    double seconds = 0;
+    std::size_t points = 0;
+    std::size_t frames = 0;
+    double frameSeconds = 0; // painting only
+};
+
+/// Appends points x = next, next + 1, ... for \a seconds of wall time while
+/// painting a frame every 16 ms, as a display refreshing at 60 Hz does; a
+/// frame that ends late puts the next one 16 ms after its end, as a Qt
+/// timer that missed its time does. The clock is read every 256 points.
+template<typename Append, typename Paint>
+StreamRun stream(double seconds, std::size_t &next, Append append, Paint paint)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto period = std::chrono::milliseconds(16);
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    auto due = start + period;
+    StreamRun run;
+    for (;;) {
+        for (int k = 0; k < 256; ++k)
+            append(next++);
+        run.points += 256;
+        const auto now = Clock::now();
+        if (now >= end) {
+            run.seconds = std::chrono::duration<double>(now - start).count();
+            return run;
+        }
+        if (now >= due) {
+            paint(next - 1);
+            const auto painted = Clock::now();
+            run.frameSeconds += std::chrono::duration<double>(painted - now).count();
+            ++run.frames;
+            due += period;
+            if (due <= painted)
+                due = painted + period;
+        }
+    }
+}
+
+/// Y of the streamed points: a table, so that making the values costs
+/// next to nothing beside storing them.
+const std::vector<double> g_streamTable = [] {
+    std::vector<double> t(1 << 16);
+    for (std::size_t k = 0; k < t.size(); ++k)
+        t[k] = std::sin(double(k) * 6 * M_PI / double(t.size()))
+            * (1 + 0.05 * std::cos(double(k) * 0.37));
+    return t;
+}();
+
+inline double streamY(std::size_t i)
+{
+    return g_streamTable.data()[i & ((std::size_t(1) << 16) - 1)];
+}
+
+/// Proportional resident memory: a page mapped twice, as a ring's mirror
+/// maps it, counts once, where the plain resident size counts it twice.
+double proportionalResident()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string key;
+    while (rollup >> key) {
+        if (key == "Pss:") {
+            double kb = 0;
+            rollup >> kb;
+            return kb * 1024;
+        }
+        rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+/// Reports a streaming run: the time is that of a million points appended,
+/// frames included, so the fastest repetition is the highest rate.
+void reportStream(benchmark::State &state, const StreamRun &run, double grownBytes)
+{
+    state.SetIterationTime(run.seconds / double(run.points) * 1e6);
+    state.counters["points_per_s"] = double(run.points) / run.seconds;
+    state.counters["frames"] = double(run.frames);
+    state.counters["frame_ms"] = run.frames ? run.frameSeconds / double(run.frames) * 1e3 : 0;
+    state.counters["grown_MB"] = grownBytes / 1e6;
+}
+
+constexpr double kStreamSeconds = 1.0;
+
+// A series of at most a window of points, full, taking one point at a time
+// while it is painted every 16 ms over the newest window, as the chart's
+// automatic axes show it.
+void BM_StreamSeries(benchmark::State &state)
+{
+    const std::size_t window = g_streamWindow;
+    TFastLineSeries series;
+    series.setMaximumCount(static_cast<int>(window));
+    std::size_t next = 0;
+    for (; next < window; ++next)
+        series.addXY(double(next), streamY(next));
+    QImage image = makeImage();
+    QPainter painter(&image);
+    const double full = proportionalResident();
+    for (auto _ : state) {
+        const StreamRun run = stream(
+            kStreamSeconds, next, [&](std::size_t i) { series.addXY(double(i), streamY(i)); },
+            [&](std::size_t last) {
+                image.fill(Qt::white);
+                const PlotView v {kArea, {double(last + 1 - window), double(last)}, {kYMin, kYMax}};
+                series.draw(painter, v);
+            });
+        if (series.count() != static_cast<int>(window))
+            state.SkipWithError("the series does not hold its window");
+        reportStream(state, run, proportionalResident() - full);
+    }
+}
+
+#if defined(FP_HAVE_QCUSTOMPLOT)
+// The same stream into QCustomPlot's graph: addData() of each point and
+// removeBefore() of the one that leaves the window.
+void BM_StreamQCustomPlot(benchmark::State &state)
+{
+    const std::size_t window = g_streamWindow;
+    std::vector<double> x(window);
+    std::vector<double> y(window);
+    for (std::size_t i = 0; i < window; ++i) {
+        x[i] = double(i);
+        y[i] = streamY(i);
+    }
+    QImage image = makeImage();
+    QcpReference qcp(x.data(), y.data(), window, 0, double(window - 1), kYMin, kYMax, image);
+    x = {};
+    y = {};
+    std::size_t next = window;
+    const double full = proportionalResident();
+    for (auto _ : state) {
+        const StreamRun run = stream(
+            kStreamSeconds, next,
+            [&](std::size_t i) { qcp.append(double(i), streamY(i), double(window) - 0.5); },
+            [&](std::size_t last) {
+                image.fill(Qt::white);
+                qcp.setXRange(double(last + 1 - window), double(last));
+                qcp.paint();
+            });
+        reportStream(state, run, proportionalResident() - full);
+    }
+}
+#endif
 
 void BM_LoadSeriesBulk(benchmark::State &state)
 {
@@ -520,18 +743,15 @@ bool pyramidIdentical(const std::vector<std::int64_t> &ns, bool &asPainted)
 // ---- Streaming and evenly spaced series -----------------------------------
 // The summary's `stream` and `even` keys: the sustained append rate into a
 // window of 1e7 points against QCustomPlot's, and the resident bytes a point
-// of an evenly spaced 1e8 series. Neither kind of series is measured here
-// yet, so both are "na".
+// of an evenly spaced 1e8 series ("na" unless 1e8 is run); the reporter
+// fills them from the StreamSeries, StreamQCustomPlot and LoadSeriesEven
+// rows.
 struct StreamingKeys
 {
     std::string stream = "na";
     std::string even = "na";
 };
 
-StreamingKeys streamingKeys()
-{
-    return {};
-}
 // ---------------------------------------------------------------------------
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -617,6 +837,48 @@ public:
                 cell(t, "LoadShownForm", ref).c_str(), cell(t, "LoadShownFormBulk", ref).c_str(),
                 res == c.end() ? 0.0 : res->second);
         }
+        std::printf("\nOne point at a time by order of arrival, ms and ratio to ascending\n");
+        std::printf("%9s %14s %14s %14s\n", "N", "ascending", "descending", "random");
+        for (const auto &[n, t] : m_ms) {
+            const double ref = t.count("LoadSeries") ? t.at("LoadSeries") : 0;
+            if (n == 0 || !(t.count("LoadSeriesDescending") || t.count("LoadSeriesRandom")))
+                continue;
+            std::printf("%9lld %14s %14s %14s\n", n, cell(t, "LoadSeries", ref).c_str(),
+                        cell(t, "LoadSeriesDescending", ref).c_str(),
+                        cell(t, "LoadSeriesRandom", ref).c_str());
+        }
+        std::printf("\nEvenly spaced X, one point at a time: ms, ratio to explicit X, and "
+                    "resident bytes a point\n%9s %14s %14s %9s %9s\n",
+                    "N", "explicit X", "even X", "explicit", "even");
+        for (const auto &[n, t] : m_ms) {
+            if (n == 0 || !t.count("LoadSeriesEven"))
+                continue;
+            const double ref = t.count("LoadSeries") ? t.at("LoadSeries") : 0;
+            const auto &c = m_counters[n];
+            auto counter = [&c](const char *key) {
+                const auto it = c.find(key);
+                return it == c.end() ? 0.0 : it->second;
+            };
+            std::printf("%9lld %14s %14s %9.2f %9.2f\n", n, cell(t, "LoadSeries", ref).c_str(),
+                        cell(t, "LoadSeriesEven", ref).c_str(),
+                        counter("LoadSeries:resident_B_per_point"),
+                        counter("LoadSeriesEven:resident_B_per_point"));
+        }
+        std::printf("\nStreaming into a window of %zu points, painted every 16 ms "
+                    "(%.0f s a run)\n%16s %14s %10s %12s %12s %10s\n",
+                    g_streamWindow, kStreamSeconds, "", "points/s", "frames", "frame ms",
+                    "frame/fill", "grown MB");
+        for (const char *what : {"StreamSeries", "StreamQCustomPlot"}) {
+            const auto &c = m_counters[0];
+            const std::string key(what);
+            const double perMillion = ms(0, key); // ms, frames included
+            if (!(perMillion > 0) || !c.count(key + ":frame_ms"))
+                continue;
+            const double frame = c.at(key + ":frame_ms");
+            std::printf("%16s %14.4g %10.0f %12.3f %12.2f %10.1f\n", what, 1e9 / perMillion,
+                        c.at(key + ":frames"), frame, fillMs > 0 ? frame / fillMs : 0.0,
+                        c.at(key + ":grown_MB"));
+        }
         std::printf("\nMinor page faults per load\n%9s %14s %14s\n", "N", "vectors",
                     "DoubleArrays");
         for (const auto &[n, c] : m_counters) {
@@ -694,7 +956,19 @@ private:
         // The step at 1e8 points is measured only when that size is run.
         const std::string step
             = m_huge ? ratio(ms(100000000, "WheelStep"), ms(2, "WheelStep")) : "na";
-        const StreamingKeys streaming = streamingKeys();
+        // Stream: our sustained rate over QCustomPlot's, from the fastest
+        // repetition of each (a time per million points). Even: resident
+        // bytes a point of an evenly spaced 1e8 series.
+        StreamingKeys streaming;
+        streaming.stream = ratio(ms(0, "StreamQCustomPlot"), ms(0, "StreamSeries"));
+        if (const auto c = m_counters.find(100000000); c != m_counters.end()) {
+            if (const auto it = c->second.find("LoadSeriesEven:resident_B_per_point");
+                it != c->second.end()) {
+                char evenText[32];
+                std::snprintf(evenText, sizeof evenText, "%.2f", it->second);
+                streaming.even = evenText;
+            }
+        }
         std::printf("fastline-summary: flat=%s fill=%s qcp=%s shown=%s bulk=%s identical=%s "
                     "step=%s tiny=%s stream=%s even=%s start=%s\n",
                     flatText, ratio(worst, fillMs).c_str(),
@@ -826,11 +1100,23 @@ int main(int argc, char **argv)
     each("BM_LoadArrays", BM_LoadArrays, all);
     each("BM_LoadVectorsBulk", BM_LoadVectorsBulk, all);
     each("BM_LoadSeries", BM_LoadSeries, all);
+    each("BM_LoadSeriesDescending", BM_LoadSeriesDescending, all);
+    each("BM_LoadSeriesRandom", BM_LoadSeriesRandom, 10000000);
+    each("BM_LoadSeriesEven", BM_LoadSeriesEven, all);
     each("BM_LoadSeriesBulk", BM_LoadSeriesBulk, all);
     each("BM_LoadSeriesInChart", BM_LoadSeriesInChart, all);
     each("BM_LoadShownForm", BM_LoadShownForm, 10000000);
     each("BM_LoadShownFormBulk", BM_LoadShownFormBulk, 10000000);
 
+    g_streamWindow = static_cast<std::size_t>(std::min<std::int64_t>(10000000, maxN));
+    fastest(benchmark::RegisterBenchmark("BM_StreamSeries", BM_StreamSeries)
+                ->UseManualTime()
+                ->Iterations(1));
+#if defined(FP_HAVE_QCUSTOMPLOT)
+    fastest(benchmark::RegisterBenchmark("BM_StreamQCustomPlot", BM_StreamQCustomPlot)
+                ->UseManualTime()
+                ->Iterations(1));
+#endif
     // Whole-widget steps: a tiny series, where the fixed cost of a frame is
     // all there is, and large ones.
     fastest(benchmark::RegisterBenchmark("BM_WheelStep", BM_WheelStep)->Arg(2));

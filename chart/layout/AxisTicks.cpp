@@ -15,10 +15,6 @@ namespace {
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Magnitudes below this are drawn as zero: steps near the denormal range
-// would lose their precision.
-constexpr double kTiny = 1e-290;
-
 // Relative extent below which the data counts as one value: labels could not
 // tell the ends apart.
 constexpr double kFlat = 1e-12;
@@ -38,6 +34,14 @@ double powerOfTen(int exponent)
 double halfSpan(double min, double max)
 {
     return max / 2 - min / 2;
+}
+
+// (max - min) / parts, exact to rounding at every magnitude; +inf beyond the
+// doubles.
+double span(double min, double max, double parts = 1)
+{
+    const int k = scaleExponent(min, max);
+    return std::ldexp((std::ldexp(max, k) - std::ldexp(min, k)) / parts, -k);
 }
 
 } // namespace
@@ -138,7 +142,7 @@ Ticks niceTicks(double min, double max, int maxCount)
     if (maxCount <= 0 || !std::isfinite(min) || !std::isfinite(max) || !(max > min))
         return ticks;
     // maxCount labels need at least span / maxCount between them.
-    Step step = stepAtLeast(halfSpan(min, max) / maxCount * 2);
+    Step step = stepAtLeast(span(min, max, maxCount));
     for (int i = 0; i < 64; ++i) {
         if (!std::isfinite(step.value()))
             return ticks;
@@ -202,22 +206,44 @@ Range autoRange(double lo, double hi, bool valid)
     if (lo > hi)
         std::swap(lo, hi);
     const double magnitude = std::max(std::abs(lo), std::abs(hi));
-    if (magnitude < kTiny)
+    if (magnitude == 0)
         return {-1, 1};
-    if (halfSpan(lo, hi) > magnitude * kFlat / 2)
+    const double narrowest = minimumSpan(lo, hi);
+    const double width = span(lo, hi);
+    if (width > magnitude * kFlat && width >= narrowest)
         return {lo, hi};
-    // One value (a single point, a constant): a tenth of it either side.
-    const double centre = lo / 2 + hi / 2;
-    const double pad = std::abs(centre) / 10;
+    // One value (a single point, a constant): a tenth of it either side, and
+    // never less than the narrowest range around it.
+    const int k = scaleExponent(lo, hi);
+    const double centre = std::ldexp(std::ldexp(lo, k) / 2 + std::ldexp(hi, k) / 2, -k);
+    const double pad = std::max(std::abs(centre) / 10, narrowest / 2);
     return {std::max(centre - pad, -kMax), std::min(centre + pad, kMax)};
+}
+
+double minimumSpan(double lo, double hi)
+{
+    const double magnitude = std::max(std::abs(lo), std::abs(hi));
+    const double ulp = magnitude < kMax ? std::nextafter(magnitude, kMax) - magnitude
+                                        : magnitude - std::nextafter(magnitude, 0.0);
+    return 16 * ulp;
+}
+
+int scaleExponent(double a, double b)
+{
+    const double magnitude = std::max(std::abs(a), std::abs(b));
+    if (!(magnitude > 0) || !std::isfinite(magnitude))
+        return 0;
+    return -std::ilogb(magnitude);
 }
 
 double fraction(double value, double min, double max)
 {
-    const double half = halfSpan(min, max);
-    if (!(half > 0) || !std::isfinite(half))
+    const int k = scaleExponent(min, max);
+    const double lo = std::ldexp(min, k);
+    const double width = std::ldexp(max, k) - lo;
+    if (!(width > 0) || !std::isfinite(width))
         return 0;
-    const double f = (value / 2 - min / 2) / half;
+    const double f = (std::ldexp(value, k) - lo) / width;
     return std::isfinite(f) ? f : (f > 0 ? kInf : -kInf);
 }
 

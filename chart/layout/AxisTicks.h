@@ -57,13 +57,29 @@ int maxLabelCount(int axisLength, int labelSize, int separationPercent);
 /// magnitude is \a axisMagnitude; independent of the locale.
 QString format(double value, Step step, double axisMagnitude);
 
-/// The axis range for data from \a lo to \a hi: the data's own extent, widened
-/// around a single value, and [0, 1] without data. Always finite and
-/// non-empty.
+/// The axis range for data from \a lo to \a hi: the data's own extent at any
+/// magnitude, subnormals included, widened around a single value and to at
+/// least minimumSpan(); [-1, 1] for data that is all zero and [0, 1] without
+/// data. Always finite and non-empty.
 Range autoRange(double lo, double hi, bool valid);
 
+/// The narrowest range worth showing near \a lo and \a hi: 16 ulps of the
+/// larger end (16 of the smallest subnormal near zero), where neighbouring
+/// doubles still lie whole pixels apart.
+double minimumSpan(double lo, double hi);
+
+/// The exponent k for which 2^k brings the larger magnitude of \a a and \a b
+/// into [1, 2); 0 when both are 0 or either is not finite. Values of a range
+/// scaled by 2^k add and subtract without overflow near the largest doubles
+/// and without losing bits among the subnormals, and scaling by a power of
+/// two changes no rounding, so results are those of the unscaled arithmetic
+/// wherever that has room.
+int scaleExponent(double a, double b);
+
 /// Where \a value lies between \a min and \a max as a fraction (0 at min,
-/// 1 at max), computed without overflow for ranges near the double limits.
+/// 1 at max), exact to rounding at every magnitude, from ranges near the
+/// double limits to ranges a few subnormals wide; ±infinity where the
+/// fraction is beyond the doubles, 0 for an empty range.
 double fraction(double value, double min, double max);
 
 } // namespace fpchart::AxisTicks

@@ -73,20 +73,56 @@ struct LeftLabels
     QStringList texts;
 };
 
+/// The gap a label keeps from its neighbours: \a separationPercent of the
+/// label size, as the label cap counts it.
+double labelGap(int labelSize, int separationPercent)
+{
+    return std::max(labelSize, 1) * std::max(separationPercent, 0) / 100.0;
+}
+
+/// The row of \a value on a left axis whose plot spans rows \a top to
+/// \a bottom, as ChartLayout::row() places it.
+int rowOf(double value, const Range &range, int top, int bottom)
+{
+    return static_cast<int>(
+        std::floor(bottom + 0.5 - clampedFraction(value, range) * (bottom - top)));
+}
+
 /// The left column: the left labels' width sets the left axis' column, and
 /// the depth depends on the box that leaves, while the left axis is as long
 /// as the box minus the depth. Two passes settle it; then the plot and the
 /// back wall follow.
+///
+/// The labels are as many as the axis' length allows, and never closer
+/// than the separation: with few labels the cap alone would let a step
+/// through whose labels are nearly a step's worth closer than it assumes.
 LeftLabels layLeftColumn(ChartLayout &l, const ChartLayoutInput &in, const TextMetrics &metrics,
                          int boxTop, int boxRight, int axisRow)
 {
     const int lineHeight = metrics.lineHeight();
+    const double gap = labelGap(lineHeight, in.left.labelsSeparation);
     LeftLabels labels;
+    const auto apart = [&](const QList<double> &values, int top) {
+        for (qsizetype k = 1; k < values.size(); ++k) {
+            const int lower = rowOf(values[k - 1], l.y.range, top, axisRow - 1);
+            const int upper = rowOf(values[k], l.y.range, top, axisRow - 1);
+            if (lower - upper - lineHeight < gap)
+                return false;
+        }
+        return true;
+    };
     const auto axisColumn = [&](int depth) {
-        const int length = axisRow - (boxTop + depth + 1);
+        const int top = boxTop + depth + 1;
+        const int length = axisRow - top;
         labels.ticks = AxisTicks::niceTicks(
             l.y.range.min, l.y.range.max,
             AxisTicks::maxLabelCount(length, lineHeight, in.left.labelsSeparation));
+        for (int i = 0;
+             i < 64 && !labels.ticks.values.isEmpty() && !apart(labels.ticks.values, top); ++i) {
+            labels.ticks.step = labels.ticks.step.next();
+            labels.ticks.values
+                = AxisTicks::valuesForStep(l.y.range.min, l.y.range.max, labels.ticks.step);
+        }
         const double magnitude = std::max(std::abs(l.y.range.min), std::abs(l.y.range.max));
         labels.texts.clear();
         int width = 0;
@@ -123,7 +159,11 @@ void placeLeftLabels(ChartLayout &l, const LeftLabels &labels, int lineHeight)
 }
 
 /// Bottom labels: their width depends on the step, so steps are tried from
-/// the finest a single digit allows until the widest label fits the cap.
+/// the finest a single digit allows until the widest label fits the cap and
+/// no two boxes, as placed, are closer than the separation. With few labels
+/// the cap alone lets a step through whose labels are nearly a step's worth
+/// closer than it assumes, and a label kept inside the panel at an end moves
+/// towards its neighbour: both show with the long labels of a deep zoom.
 void layBottomLabels(ChartLayout &l, const ChartLayoutInput &in, const TextMetrics &metrics)
 {
     const int lineHeight = metrics.lineHeight();
@@ -146,15 +186,23 @@ void layBottomLabels(ChartLayout &l, const ChartLayoutInput &in, const TextMetri
         }
         if (values.size() > AxisTicks::maxLabelCount(length, width, separation))
             continue;
-        l.x.step = step;
+        QList<ChartLayout::Label> labels;
         for (qsizetype k = 0; k < values.size(); ++k) {
             const int c = l.column(values[k]);
             // Centred on the tick, but kept inside the panel at its ends.
             const int w = metrics.width(texts[k]);
             const int left = std::max(l.inner.left(), std::min(c - w / 2, l.inner.right() + 1 - w));
-            l.x.labels.append(
+            labels.append(
                 {values[k], texts[k], c, QRect(left, ya + kTick + kLabelGap + 1, w, lineHeight)});
         }
+        const double gap = labelGap(width, separation);
+        const auto tooClose = [gap](const ChartLayout::Label &a, const ChartLayout::Label &b) {
+            return b.box.left() - (a.box.right() + 1) < gap;
+        };
+        if (std::adjacent_find(labels.begin(), labels.end(), tooClose) != labels.end())
+            continue;
+        l.x.step = step;
+        l.x.labels = labels;
         return;
     }
 }

@@ -4,9 +4,23 @@
 #include "model/MinMaxPyramid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 namespace fpchart {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+template<typename T> bool isFinite(T v)
+{
+    return std::abs(v) <= std::numeric_limits<T>::max();
+}
+
+} // namespace
 
 std::pair<double, double> minMax(const double *values, std::size_t n)
 {
@@ -58,69 +72,279 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
     return {lo, hi};
 }
 
-namespace {
-
-/// Room for \a n blocks in both arrays, so that pushing them cannot throw
-/// half-way. Grown by half, not doubled: the slack stays small beside the
-/// points' own memory.
-template<typename Level> void reserveFor(Level &level, std::size_t n)
+std::pair<double, double> minMax(const float *values, std::size_t n)
 {
-    if (level.lo.capacity() >= n && level.hi.capacity() >= n)
-        return;
-    const std::size_t want = std::max(n, level.lo.size() + level.lo.size() / 2);
-    level.lo.reserve(want);
-    level.hi.reserve(want);
+    std::size_t i = 0;
+    float lo = values[0];
+    float hi = values[0];
+#if defined(__SSE2__)
+    // Two streams of four: floats convert to doubles exactly, so the
+    // extremes may be found among the floats themselves.
+    if (n >= 16) {
+        const std::size_t half = (n / 2) & ~std::size_t(3);
+        const float *s0 = values;
+        const float *s1 = values + half;
+        __m128 lo0 = _mm_loadu_ps(s0), hi0 = lo0;
+        __m128 lo1 = _mm_loadu_ps(s1), hi1 = lo1;
+        for (std::size_t k = 4; k < half; k += 4) {
+            const __m128 a = _mm_loadu_ps(s0 + k);
+            const __m128 b = _mm_loadu_ps(s1 + k);
+            lo0 = _mm_min_ps(lo0, a);
+            hi0 = _mm_max_ps(hi0, a);
+            lo1 = _mm_min_ps(lo1, b);
+            hi1 = _mm_max_ps(hi1, b);
+        }
+        float ls[4];
+        float hs[4];
+        _mm_storeu_ps(ls, _mm_min_ps(lo0, lo1));
+        _mm_storeu_ps(hs, _mm_max_ps(hi0, hi1));
+        lo = std::min({ls[0], ls[1], ls[2], ls[3]});
+        hi = std::max({hs[0], hs[1], hs[2], hs[3]});
+        i = 2 * half;
+    }
+#endif
+    for (; i < n; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    return {lo, hi};
 }
 
-} // namespace
+std::pair<double, double> finiteMinMax(const double *values, std::size_t n)
+{
+    std::size_t i = 0;
+    double lo = kInf;
+    double hi = -kInf;
+#if defined(__SSE2__)
+    // A value that is not finite becomes +inf for the minimum and -inf for
+    // the maximum, where it changes nothing; NaN fails the compare too.
+    if (n >= 4) {
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+        const __m128d big = _mm_set1_pd(std::numeric_limits<double>::max());
+        const __m128d up = _mm_set1_pd(kInf);
+        const __m128d down = _mm_set1_pd(-kInf);
+        __m128d lo0 = up, lo1 = up, hi0 = down, hi1 = down;
+        auto take = [&](__m128d v, __m128d &l, __m128d &h) {
+            const __m128d finite = _mm_cmple_pd(_mm_and_pd(v, magnitude), big);
+            const __m128d kept = _mm_and_pd(finite, v);
+            l = _mm_min_pd(l, _mm_or_pd(kept, _mm_andnot_pd(finite, up)));
+            h = _mm_max_pd(h, _mm_or_pd(kept, _mm_andnot_pd(finite, down)));
+        };
+        for (; i + 4 <= n; i += 4) {
+            take(_mm_loadu_pd(values + i), lo0, hi0);
+            take(_mm_loadu_pd(values + i + 2), lo1, hi1);
+        }
+        double ls[2];
+        double hs[2];
+        _mm_storeu_pd(ls, _mm_min_pd(lo0, lo1));
+        _mm_storeu_pd(hs, _mm_max_pd(hi0, hi1));
+        lo = std::min(ls[0], ls[1]);
+        hi = std::max(hs[0], hs[1]);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (isFinite(values[i])) {
+            lo = std::min(lo, values[i]);
+            hi = std::max(hi, values[i]);
+        }
+    }
+    return {lo, hi};
+}
+
+std::pair<double, double> finiteMinMax(const float *values, std::size_t n)
+{
+    std::size_t i = 0;
+    auto lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 big = _mm_set1_ps(std::numeric_limits<float>::max());
+        const __m128 up = _mm_set1_ps(lo);
+        const __m128 down = _mm_set1_ps(hi);
+        __m128 lo0 = up, lo1 = up, hi0 = down, hi1 = down;
+        auto take = [&](__m128 v, __m128 &l, __m128 &h) {
+            const __m128 finite = _mm_cmple_ps(_mm_and_ps(v, magnitude), big);
+            const __m128 kept = _mm_and_ps(finite, v);
+            l = _mm_min_ps(l, _mm_or_ps(kept, _mm_andnot_ps(finite, up)));
+            h = _mm_max_ps(h, _mm_or_ps(kept, _mm_andnot_ps(finite, down)));
+        };
+        for (; i + 8 <= n; i += 8) {
+            take(_mm_loadu_ps(values + i), lo0, hi0);
+            take(_mm_loadu_ps(values + i + 4), lo1, hi1);
+        }
+        float ls[4];
+        float hs[4];
+        _mm_storeu_ps(ls, _mm_min_ps(lo0, lo1));
+        _mm_storeu_ps(hs, _mm_max_ps(hi0, hi1));
+        lo = std::min({ls[0], ls[1], ls[2], ls[3]});
+        hi = std::max({hs[0], hs[1], hs[2], hs[3]});
+    }
+#endif
+    for (; i < n; ++i) {
+        if (isFinite(values[i])) {
+            lo = std::min(lo, values[i]);
+            hi = std::max(hi, values[i]);
+        }
+    }
+    return {lo, hi};
+}
 
 void MinMaxPyramid::clear()
 {
     m_levels = {};
+    m_origin = 0;
+    m_ring = 0;
+}
+
+std::size_t MinMaxPyramid::ringAlignment(std::size_t capacity)
+{
+    if (capacity < kLeaf * kFan)
+        return 1;
+    std::size_t block = kLeaf;
+    while (block * kFan * kFan <= capacity)
+        block *= kFan;
+    return block;
+}
+
+void MinMaxPyramid::setRing(std::size_t capacity)
+{
+    m_levels = {};
+    m_ring = capacity;
+    if (capacity == 0)
+        return;
+    // Each level keeps at least kFan blocks of the ring; below that a level
+    // saves nothing over the one beneath it.
+    for (std::size_t points = kLeaf; points * kFan <= capacity; points *= kFan) {
+        Level level;
+        level.ring = capacity / points;
+        // Every block twice, in slot k % ring and k % ring + ring, so that
+        // the valid blocks, fewer than a ring, are contiguous from base.
+        level.lo.assign(2 * level.ring, 0.0);
+        level.hi.assign(2 * level.ring, 0.0);
+        m_levels.push_back(std::move(level));
+    }
 }
 
 void MinMaxPyramid::truncate(std::size_t index)
 {
-    std::size_t blocks = index / kLeaf; // first-level blocks kept
-    for (Level &level : m_levels) {
-        if (level.lo.size() > blocks) {
-            level.lo.resize(blocks);
-            level.hi.resize(blocks);
+    const std::size_t at = m_origin + index;
+    for (std::size_t l = 0; l < m_levels.size(); ++l) {
+        Level &level = m_levels[l];
+        level.end = std::max(std::min(level.end, at / blockPoints(l)), level.first);
+    }
+}
+
+void MinMaxPyramid::truncateFront(std::size_t index)
+{
+    const std::size_t at = m_origin + index;
+    for (std::size_t l = 0; l < m_levels.size(); ++l) {
+        Level &level = m_levels[l];
+        const std::size_t points = blockPoints(l);
+        const std::size_t first = (at + points - 1) / points;
+        if (level.first < first)
+            level.setFirst(std::min(first, level.end));
+    }
+}
+
+void MinMaxPyramid::store(Level &level, std::size_t k, double lo, double hi)
+{
+    if (level.ring == 0) {
+        level.lo[k] = lo;
+        level.hi[k] = hi;
+        return;
+    }
+    const std::size_t slot = k % level.ring;
+    level.lo[slot] = level.lo[slot + level.ring] = lo;
+    level.hi[slot] = level.hi[slot + level.ring] = hi;
+}
+
+void MinMaxPyramid::reserveFor(Level &level, std::size_t end)
+{
+    if (level.lo.size() >= end)
+        return;
+    // Grown by half, not doubled: the slack stays small beside the points'
+    // own memory. Both arrays first, so that a failure changes nothing; and
+    // only when the room is used up, or every new block would move them all.
+    if (level.lo.capacity() < end || level.hi.capacity() < end) {
+        const std::size_t want = std::max(end, level.lo.size() + level.lo.size() / 2);
+        level.lo.reserve(want);
+        level.hi.reserve(want);
+    }
+    level.lo.resize(end);
+    level.hi.resize(end);
+}
+
+void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
+{
+    Level &level = m_levels[l];
+    const std::size_t points = blockPoints(l);
+    // The complete blocks inside [0, n), and for a higher level those whose
+    // blocks below are all valid.
+    std::size_t lo = (m_origin + points - 1) / points;
+    std::size_t hi = (m_origin + n) / points;
+    if (l > 0) {
+        const Level &down = m_levels[l - 1];
+        lo = std::max(lo, (down.first + kFan - 1) / kFan);
+        hi = std::min(hi, down.end / kFan);
+    }
+    if (lo >= hi)
+        return;
+    if (level.ring == 0)
+        reserveFor(level, hi);
+    // What lies outside the window is stale: in a ring its slots are reused.
+    std::size_t first = std::max(level.first, lo);
+    std::size_t end = std::min(level.end, hi);
+    if (first >= end)
+        first = end = lo;
+    level.setFirst(first);
+    level.end = end;
+
+    auto summary = [&](std::size_t k) -> std::pair<double, double> {
+        if (l == 0)
+            return fpchart::finiteMinMax(y + (k * kLeaf - m_origin), kLeaf);
+        const Level &down = m_levels[l - 1];
+        double a = down.low(k * kFan);
+        double b = down.high(k * kFan);
+        for (std::size_t c = k * kFan + 1; c < (k + 1) * kFan; ++c) {
+            a = std::min(a, down.low(c));
+            b = std::max(b, down.high(c));
         }
-        blocks /= kFan;
+        return {a, b};
+    };
+    for (std::size_t k = level.end; k < hi; ++k) {
+        const auto [a, b] = summary(k);
+        store(level, k, a, b);
+        level.end = k + 1;
+    }
+    for (std::size_t k = level.first; k-- > lo;) {
+        const auto [a, b] = summary(k);
+        store(level, k, a, b);
+        level.setFirst(k);
     }
 }
 
 void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
 {
     try {
-        if (n < kLeaf)
-            return;
-        if (m_levels.empty())
+        if ((m_origin + n) / kLeaf <= (m_origin + kLeaf - 1) / kLeaf)
+            return; // no complete block
+        if (m_levels.empty()) {
+            if (m_ring != 0)
+                return; // a ring too small to have levels
             m_levels.emplace_back();
-        Level &first = m_levels[0];
-        const std::size_t blocks = n / kLeaf;
-        reserveFor(first, blocks);
-        for (std::size_t b = first.lo.size(); b < blocks; ++b) {
-            const auto [lo, hi] = fpchart::minMax(y + b * kLeaf, kLeaf);
-            first.lo.push_back(lo);
-            first.hi.push_back(hi);
         }
-        for (std::size_t l = 1;; ++l) {
-            const std::size_t below = m_levels[l - 1].lo.size();
-            if (below < kFan)
-                break;
-            if (l == m_levels.size())
-                m_levels.emplace_back();
-            Level &up = m_levels[l];
+        extendLevel(0, y, n);
+        for (std::size_t l = 1; l < kMaxLevels; ++l) {
             const Level &down = m_levels[l - 1];
-            reserveFor(up, below / kFan);
-            for (std::size_t b = up.lo.size(); b < below / kFan; ++b) {
-                const double *lo = down.lo.data() + b * kFan;
-                const double *hi = down.hi.data() + b * kFan;
-                up.lo.push_back(*std::min_element(lo, lo + kFan));
-                up.hi.push_back(*std::max_element(hi, hi + kFan));
+            if (down.end / kFan <= (down.first + kFan - 1) / kFan)
+                break; // no complete block above
+            if (l == m_levels.size()) {
+                if (m_ring != 0)
+                    break;
+                m_levels.emplace_back();
             }
+            extendLevel(l, y, n);
         }
     } catch (const std::bad_alloc &) {
         // Levels stay consistent with what they hold; the rest is read from
@@ -128,16 +352,14 @@ void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
     }
 }
 
-std::pair<double, double> MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j) const
+std::size_t MinMaxPyramid::covered() const
 {
-    // Nothing is ever settled, and [i, j) itself is the finite stretch.
-    return minMax(
-        y, i, j, [](std::pair<double, double>, double, double) { return false; }, i, j);
-}
-
-std::pair<double, double> MinMaxPyramid::points(const double *y, std::size_t i, std::size_t j)
-{
-    return fpchart::minMax(y + i, j - i);
+    if (m_levels.empty())
+        return 0;
+    const Level &first = m_levels[0];
+    if (first.end <= first.first || first.end * kLeaf <= m_origin)
+        return 0;
+    return first.end * kLeaf - m_origin;
 }
 
 std::size_t MinMaxPyramid::bytes() const
@@ -146,6 +368,29 @@ std::size_t MinMaxPyramid::bytes() const
     for (const Level &level : m_levels)
         total += (level.lo.capacity() + level.hi.capacity()) * sizeof(double);
     return total;
+}
+
+void MinMaxPyramid::preallocate(std::size_t n)
+{
+    clear();
+    std::vector<Level> levels;
+    for (std::size_t blocks = n / kLeaf; blocks > 0; blocks /= kFan) {
+        Level level;
+        level.lo.resize(blocks);
+        level.hi.resize(blocks);
+        levels.push_back(std::move(level));
+        if (blocks < kFan)
+            break;
+    }
+    m_levels = std::move(levels);
+}
+
+void MinMaxPyramid::publish(const std::size_t *done, std::size_t levels)
+{
+    for (std::size_t l = 0; l < std::min(levels, m_levels.size()); ++l) {
+        m_levels[l].first = 0;
+        m_levels[l].end = std::max(m_levels[l].end, std::min(done[l], m_levels[l].lo.size()));
+    }
 }
 
 } // namespace fpchart

@@ -20,15 +20,29 @@ namespace fpchart {
 /// The lowest and highest of \a n > 0 values, all finite, read at memory
 /// speed.
 std::pair<double, double> minMax(const double *values, std::size_t n);
+std::pair<double, double> minMax(const float *values, std::size_t n);
+
+/// The lowest and highest of the finite ones among \a n values; (+inf, -inf)
+/// when none is finite.
+std::pair<double, double> finiteMinMax(const double *values, std::size_t n);
+std::pair<double, double> finiteMinMax(const float *values, std::size_t n);
 
 /// The lowest and highest Y of every block of points, in levels of blocks
 /// growing by a fixed factor, so that the extremes of any long run of points
 /// come from a few blocks plus the points at its two ragged ends.
 ///
+/// Blocks are placed by position, not by index: index i of the values the
+/// queries get lies at position origin() + i. A store that grows or shrinks
+/// at its front moves the origin, and the blocks of the points that stayed
+/// where they were stay valid. In a ring (setRing()) positions run on for
+/// ever while the values wrap around a fixed capacity; the blocks of points
+/// that left it are dropped and their slots taken by new ones.
+///
 /// It summarises complete blocks only and may lag behind the array it
-/// describes (after a failed allocation, say): queries read the blocks it has
-/// and the points themselves for the rest, so they are exact either way.
-/// About 0.8 % of the points' own memory.
+/// describes (after a failed allocation, say, or a change in the middle):
+/// queries read the blocks it has and the points themselves for the rest,
+/// so they are exact either way. Each block holds the extremes of its finite
+/// values. About 0.8 % of the points' own memory, twice that in a ring.
 class MinMaxPyramid
 {
 public:
@@ -37,28 +51,52 @@ public:
     /// Blocks of one level in a block of the next.
     static constexpr std::size_t kFan = 16;
 
+    /// Forgets every block and gives the memory back: a growing array again,
+    /// origin 0.
     void clear();
+
+    /// Summarises a ring of \a capacity positions from now on (0: a growing
+    /// array), forgetting every block. \a capacity must be a multiple of
+    /// ringAlignment(capacity).
+    void setRing(std::size_t capacity);
+    /// What a ring of at least \a capacity positions must be a multiple of:
+    /// its largest block, kept at most a sixteenth of the ring.
+    static std::size_t ringAlignment(std::size_t capacity);
+
+    /// The position of index 0.
+    std::size_t origin() const { return m_origin; }
+    /// Index 0 now lies at \a origin; blocks stay where they are.
+    void setOrigin(std::size_t origin) { m_origin = origin; }
 
     /// Forgets every block that holds point \a index or a later one.
     void truncate(std::size_t index);
+    /// Forgets every block that holds a point before \a index.
+    void truncateFront(std::size_t index);
 
-    /// Summarises the complete blocks of y[0, n) not summarised yet. Blocks
-    /// holding non-finite values get meaningless extremes; they never lie
-    /// inside a run that a query may ask about. Never throws: without memory
-    /// it stops and tries again on the next call.
+    /// Summarises the complete blocks of y[0, n) not summarised yet, at
+    /// either end. Never throws: without memory it stops and tries again on
+    /// the next call.
     void extend(const double *y, std::size_t n) noexcept;
 
     /// Called after appending point \a n - 1: extends when that point
     /// completes a block.
     void appended(const double *y, std::size_t n) noexcept
     {
-        if ((n & (kLeaf - 1)) == 0)
+        if (((m_origin + n) & (kLeaf - 1)) == 0)
+            extend(y, n);
+    }
+    /// Called after putting a point before the others: extends when it
+    /// completes a block.
+    void prepended(const double *y, std::size_t n) noexcept
+    {
+        if ((m_origin & (kLeaf - 1)) == 0)
             extend(y, n);
     }
 
     /// The lowest and highest of y[i, j), i < j, all finite; \a y is the
     /// array the pyramid summarises.
-    std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j) const;
+    template<typename Y>
+    std::pair<double, double> minMax(const Y *y, std::size_t i, std::size_t j) const;
 
     /// As minMax, but for a caller that needs the extremes only as far as
     /// they can still change something. The coarsest blocks are read first,
@@ -69,27 +107,65 @@ public:
     /// the true extremes, but never in a way that matters.
     ///
     /// y[finiteFrom, finiteTo) holds [i, j) and is all finite: only blocks
-    /// within it enclose an end, as the extremes of a block with a
-    /// non-finite value say nothing of its other values.
-    template<typename Settled>
-    std::pair<double, double> minMax(const double *y, std::size_t i, std::size_t j, Settled settled,
+    /// within it enclose an end.
+    template<typename Y, typename Settled>
+    std::pair<double, double> minMax(const Y *y, std::size_t i, std::size_t j, Settled settled,
                                      std::size_t finiteFrom, std::size_t finiteTo) const;
 
-    /// Points covered by the summaries of the first level.
-    std::size_t covered() const { return m_levels.empty() ? 0 : m_levels[0].lo.size() * kLeaf; }
+    /// The lowest and highest finite values of y[i, j), i < j, whatever else
+    /// it holds; (+inf, -inf) when none is finite.
+    template<typename Y>
+    std::pair<double, double> finiteMinMax(const Y *y, std::size_t i, std::size_t j) const;
+
+    /// Points covered by the summaries of the first level, counted from
+    /// index 0: all of [0, covered()) lies in summarised blocks but for a
+    /// ragged first block.
+    std::size_t covered() const;
 
     /// Memory held, in bytes.
     std::size_t bytes() const;
 
+    /// Block arrays filled by another thread: for a growing array of \a n
+    /// points, every level's room is made at once, no block is valid yet.
+    /// A Filler then writes the blocks, and publish() makes them valid.
+    /// Throws std::bad_alloc.
+    void preallocate(std::size_t n);
+
+    /// Writes the blocks of a preallocated pyramid from front to back; it
+    /// touches nothing but the blocks after those published, so it may run
+    /// on another thread while this one reads the published ones.
+    class Filler
+    {
+    public:
+        explicit Filler(MinMaxPyramid &pyramid);
+        /// Summarises the first-level blocks up to \a blocks (counted from
+        /// 0) of \a y, and every block above they complete.
+        template<typename Y> void fill(const Y *y, std::size_t blocks);
+        /// Blocks written per level, for publish().
+        const std::vector<std::size_t> &done() const { return m_done; }
+
+    private:
+        struct Arrays
+        {
+            double *lo;
+            double *hi;
+            std::size_t size;
+        };
+        std::vector<Arrays> m_levels;
+        std::vector<std::size_t> m_done;
+    };
+
+    /// Makes the first \a done[l] blocks of each level l valid, as a Filler
+    /// wrote them.
+    void publish(const std::size_t *done, std::size_t levels);
+
 private:
     /// The extremes of y[i, j) read from the points themselves.
-    static std::pair<double, double> points(const double *y, std::size_t i, std::size_t j);
-
-    /// The extremes of the first-level blocks [a, b), a < b: from the
-    /// coarsest whole blocks inside them first, then from the finer ones at
-    /// either end, coarse to fine.
-    std::pair<double, double> blocks(std::size_t a, std::size_t b, std::size_t finiteFrom,
-                                     std::size_t finiteTo) const;
+    template<typename Y>
+    static std::pair<double, double> points(const Y *y, std::size_t i, std::size_t j)
+    {
+        return fpchart::minMax(y + i, j - i);
+    }
 
     /// Whole blocks [a, b) of one level.
     struct Span
@@ -97,31 +173,88 @@ private:
         std::size_t a, b;
     };
     static constexpr std::size_t kMaxLevels = 24;
-    /// The whole blocks of each level inside the first-level blocks [a, b),
-    /// climbing while the next level has whole blocks inside them; returns
-    /// the top level reached.
-    std::size_t climb(Span (&spans)[kMaxLevels], std::size_t a, std::size_t b) const;
-
-    /// Whether block \a k of level \a l exists and lies within
-    /// y[finiteFrom, finiteTo), so that its extremes say something of every
-    /// point it holds.
-    bool usable(std::size_t l, std::size_t k, std::size_t finiteFrom, std::size_t finiteTo) const;
 
     struct Level
     {
         std::vector<double> lo;
         std::vector<double> hi;
+        // Valid blocks, by position / block size.
+        std::size_t first = 0;
+        std::size_t end = 0;
+        // In a ring: block k lies in slot k - base (and k % ring, k % ring +
+        // ring hold the same), base being a multiple of ring not above first.
+        std::size_t base = 0;
+        std::size_t ring = 0;
+
+        double low(std::size_t k) const { return lo[k - base]; }
+        double high(std::size_t k) const { return hi[k - base]; }
+        void setFirst(std::size_t k)
+        {
+            first = k;
+            if (ring != 0)
+                base = k / ring * ring;
+        }
     };
+
+    static std::size_t blockPoints(std::size_t l)
+    {
+        std::size_t points = kLeaf;
+        for (std::size_t up = 0; up < l; ++up)
+            points *= kFan;
+        return points;
+    }
+
+    /// Writes block \a k of level \a l.
+    void store(Level &level, std::size_t k, double lo, double hi);
+    /// Room in a growing level for blocks up to \a end; throws.
+    static void reserveFor(Level &level, std::size_t end);
+    void extendLevel(std::size_t l, const double *y, std::size_t n);
+
+    /// The extremes of the first-level blocks [a, b), a < b: from the
+    /// coarsest whole blocks inside them first, then from the finer ones at
+    /// either end, coarse to fine.
+    std::pair<double, double> blocks(std::size_t a, std::size_t b, std::size_t finiteFrom,
+                                     std::size_t finiteTo) const;
+
+    /// The whole blocks of each level inside the first-level blocks [a, b),
+    /// climbing while the next level has whole blocks inside them; returns
+    /// the top level reached.
+    std::size_t climb(Span (&spans)[kMaxLevels], std::size_t a, std::size_t b) const;
+
+    /// Whether block \a k of level \a l is valid and lies within positions
+    /// [from, to), so that its extremes say something of every point it
+    /// holds.
+    bool usable(std::size_t l, std::size_t k, std::size_t from, std::size_t to) const;
+
+    /// The whole first-level blocks inside indices [i, j): [a, b), empty
+    /// when a >= b.
+    Span leaves(std::size_t i, std::size_t j) const;
+
+    template<typename Y, typename Settled, typename Points>
+    std::pair<double, double> query(const Y *y, std::size_t i, std::size_t j, Settled settled,
+                                    std::size_t finiteFrom, std::size_t finiteTo,
+                                    Points readPoints) const;
+
     std::vector<Level> m_levels;
+    std::size_t m_origin = 0;
+    std::size_t m_ring = 0; // capacity of a ring, 0 for a growing array
 };
 
-inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t finiteFrom,
-                                  std::size_t finiteTo) const
+inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t from,
+                                  std::size_t to) const
 {
-    std::size_t points = kLeaf;
-    for (std::size_t up = 0; up < l; ++up)
-        points *= kFan;
-    return k < m_levels[l].lo.size() && k * points >= finiteFrom && (k + 1) * points <= finiteTo;
+    const Level &level = m_levels[l];
+    if (k < level.first || k >= level.end)
+        return false;
+    const std::size_t points = blockPoints(l);
+    return k * points >= from && (k + 1) * points <= to;
+}
+
+inline MinMaxPyramid::Span MinMaxPyramid::leaves(std::size_t i, std::size_t j) const
+{
+    const Level &first = m_levels[0];
+    return {std::max((m_origin + i + kLeaf - 1) / kLeaf, first.first),
+            std::min((m_origin + j) / kLeaf, first.end)};
 }
 
 inline std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a,
@@ -131,8 +264,9 @@ inline std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a
     spans[0] = {a, b};
     while (top + 1 < m_levels.size() && top + 1 < kMaxLevels
            && spans[top].b - spans[top].a >= 2 * kFan) {
-        const std::size_t up = (spans[top].a + kFan - 1) / kFan;
-        const std::size_t upEnd = std::min(spans[top].b / kFan, m_levels[top + 1].lo.size());
+        const Level &next = m_levels[top + 1];
+        const std::size_t up = std::max((spans[top].a + kFan - 1) / kFan, next.first);
+        const std::size_t upEnd = std::min(spans[top].b / kFan, next.end);
         if (up >= upEnd)
             break;
         spans[++top] = {up, upEnd};
@@ -148,20 +282,23 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
     // after everything coarser.
     Span spans[kMaxLevels];
     const std::size_t top = climb(spans, a0, b0);
-    std::pair<double, double> acc {m_levels[top].lo[spans[top].a], m_levels[top].hi[spans[top].a]};
+    const Level &topLevel = m_levels[top];
+    std::pair<double, double> acc {topLevel.low(spans[top].a), topLevel.high(spans[top].a)};
     auto scan = [&](std::size_t l, std::size_t from, std::size_t to) {
-        const double *lo = m_levels[l].lo.data();
-        const double *hi = m_levels[l].hi.data();
+        const Level &level = m_levels[l];
+        const double *lo = level.lo.data() + (from - level.base);
+        const double *hi = level.hi.data() + (from - level.base);
+        const std::size_t n = to - from;
         // Two chains each way: one would wait on every comparison, and a
         // frame runs this for every column.
         double lo0 = acc.first, lo1 = acc.first, hi0 = acc.second, hi1 = acc.second;
-        std::size_t k = from;
+        std::size_t k = 0;
 #if defined(FPCHART_MINMAX_SSE2)
         // Four blocks a step, two to a register, where there are enough.
-        if (k + 4 <= to) {
+        if (k + 4 <= n) {
             __m128d l0 = _mm_set1_pd(acc.first), l1 = l0;
             __m128d h0 = _mm_set1_pd(acc.second), h1 = h0;
-            for (; k + 4 <= to; k += 4) {
+            for (; k + 4 <= n; k += 4) {
                 l0 = _mm_min_pd(l0, _mm_loadu_pd(lo + k));
                 l1 = _mm_min_pd(l1, _mm_loadu_pd(lo + k + 2));
                 h0 = _mm_max_pd(h0, _mm_loadu_pd(hi + k));
@@ -175,13 +312,13 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
             hi1 = _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs));
         }
 #endif
-        for (; k + 2 <= to; k += 2) {
+        for (; k + 2 <= n; k += 2) {
             lo0 = std::min(lo0, lo[k]);
             lo1 = std::min(lo1, lo[k + 1]);
             hi0 = std::max(hi0, hi[k]);
             hi1 = std::max(hi1, hi[k + 1]);
         }
-        if (k < to) {
+        if (k < n) {
             lo0 = std::min(lo0, lo[k]);
             hi0 = std::max(hi0, hi[k]);
         }
@@ -191,8 +328,8 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
     // new extreme, which costs less than asking the caller: the blocks are
     // few. Block k of level l, when it exists, encloses the ragged end.
     auto enclosingWithin = [&](std::size_t l, std::size_t k) {
-        return usable(l, k, finiteFrom, finiteTo) && m_levels[l].lo[k] >= acc.first
-            && m_levels[l].hi[k] <= acc.second;
+        return usable(l, k, finiteFrom, finiteTo) && m_levels[l].low(k) >= acc.first
+            && m_levels[l].high(k) <= acc.second;
     };
     scan(top, spans[top].a, spans[top].b);
     for (std::size_t l = top; l-- > 0;) {
@@ -206,35 +343,97 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
     return acc;
 }
 
-template<typename Settled>
-inline std::pair<double, double>
-MinMaxPyramid::minMax(const double *y, std::size_t i, std::size_t j, Settled settled,
-                      std::size_t finiteFrom, std::size_t finiteTo) const
+template<typename Y, typename Settled, typename Points>
+inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i, std::size_t j,
+                                                      Settled settled, std::size_t finiteFrom,
+                                                      std::size_t finiteTo, Points readPoints) const
 {
     if (m_levels.empty() || j - i < 2 * kLeaf)
-        return points(y, i, j);
-    // The whole first-level blocks inside [i, j).
-    const std::size_t a = (i + kLeaf - 1) / kLeaf;
-    const std::size_t b = std::min(j / kLeaf, m_levels[0].lo.size());
+        return readPoints(y, i, j);
+    const auto [a, b] = leaves(i, j);
     if (a >= b)
-        return points(y, i, j);
-    std::pair<double, double> found = blocks(a, b, finiteFrom, finiteTo);
+        return readPoints(y, i, j);
+    const std::size_t from = m_origin + finiteFrom;
+    const std::size_t to = m_origin + finiteTo;
+    std::pair<double, double> found = blocks(a, b, from, to);
 
     // The ragged ends of points, each skipped where its enclosing block
     // could not change what the extremes found so far give the caller.
     const auto endSettled = [&](std::size_t k) {
-        return usable(0, k, finiteFrom, finiteTo)
-            && settled(found, m_levels[0].lo[k], m_levels[0].hi[k]);
+        return usable(0, k, from, to) && settled(found, m_levels[0].low(k), m_levels[0].high(k));
     };
     const auto take = [&found](std::pair<double, double> v) {
         found.first = std::min(found.first, v.first);
         found.second = std::max(found.second, v.second);
     };
-    if (i < a * kLeaf && !endSettled(a - 1))
-        take(points(y, i, a * kLeaf));
-    if (b * kLeaf < j && !endSettled(b))
-        take(points(y, b * kLeaf, j));
+    const std::size_t head = a * kLeaf - m_origin; // index of the first whole block
+    const std::size_t tail = b * kLeaf - m_origin; // index past the last
+    if (i < head && !endSettled(a - 1))
+        take(readPoints(y, i, head));
+    if (tail < j && !endSettled(b))
+        take(readPoints(y, tail, j));
     return found;
+}
+
+template<typename Y, typename Settled>
+inline std::pair<double, double> MinMaxPyramid::minMax(const Y *y, std::size_t i, std::size_t j,
+                                                       Settled settled, std::size_t finiteFrom,
+                                                       std::size_t finiteTo) const
+{
+    return query(y, i, j, settled, finiteFrom, finiteTo,
+                 [](const Y *v, std::size_t from, std::size_t to) { return points(v, from, to); });
+}
+
+template<typename Y>
+inline std::pair<double, double> MinMaxPyramid::minMax(const Y *y, std::size_t i,
+                                                       std::size_t j) const
+{
+    // Nothing is ever settled, and [i, j) itself is the finite stretch.
+    return minMax(
+        y, i, j, [](std::pair<double, double>, double, double) { return false; }, i, j);
+}
+
+template<typename Y>
+inline std::pair<double, double> MinMaxPyramid::finiteMinMax(const Y *y, std::size_t i,
+                                                             std::size_t j) const
+{
+    // Blocks hold the extremes of their finite values, so every block inside
+    // [i, j) counts, whatever it holds.
+    return query(
+        y, i, j, [](std::pair<double, double>, double, double) { return false; }, i, j,
+        [](const Y *v, std::size_t from, std::size_t to) {
+            return fpchart::finiteMinMax(v + from, to - from);
+        });
+}
+
+inline MinMaxPyramid::Filler::Filler(MinMaxPyramid &pyramid)
+{
+    for (Level &level : pyramid.m_levels)
+        m_levels.push_back({level.lo.data(), level.hi.data(), level.lo.size()});
+    m_done.assign(m_levels.size(), 0);
+}
+
+template<typename Y> inline void MinMaxPyramid::Filler::fill(const Y *y, std::size_t blocks)
+{
+    if (m_levels.empty())
+        return;
+    blocks = std::min(blocks, m_levels[0].size);
+    for (std::size_t k = m_done[0]; k < blocks; ++k) {
+        const auto [lo, hi] = fpchart::finiteMinMax(y + k * kLeaf, kLeaf);
+        m_levels[0].lo[k] = lo;
+        m_levels[0].hi[k] = hi;
+    }
+    m_done[0] = std::max(m_done[0], blocks);
+    for (std::size_t l = 1; l < m_levels.size(); ++l) {
+        const Arrays &down = m_levels[l - 1];
+        const Arrays &up = m_levels[l];
+        const std::size_t complete = std::min(m_done[l - 1] / kFan, up.size);
+        for (std::size_t k = m_done[l]; k < complete; ++k) {
+            up.lo[k] = *std::min_element(down.lo + k * kFan, down.lo + (k + 1) * kFan);
+            up.hi[k] = *std::max_element(down.hi + k * kFan, down.hi + (k + 1) * kFan);
+        }
+        m_done[l] = std::max(m_done[l], complete);
+    }
 }
 
 } // namespace fpchart

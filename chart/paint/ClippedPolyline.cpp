@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace fpchart {
 
@@ -50,8 +51,15 @@ void ClippedPolyline::add(double x, double y)
 {
     // Mapped in double first; anything that overflows or falls outside
     // goes the long way. NaN is never inside.
-    const double px = m_map.axd * x + m_map.bxd;
-    const double py = m_map.ayd * y + m_map.byd;
+    double px = m_map.axd * x + m_map.bxd;
+    double py = m_map.ayd * y + m_map.byd;
+    if (!std::isfinite(px) || !std::isfinite(py)) {
+        // A factor beyond the doubles (a range of subnormals) says nothing
+        // of where the point lies: map it the long way to tell, so that the
+        // line stays one polyline.
+        px = static_cast<double>(m_map.px(x));
+        py = static_cast<double>(m_map.py(y));
+    }
     const bool in = px >= m_left && px <= m_right && py >= m_top && py <= m_bottom;
     // With both ends beyond one edge, none of the segment shows: the common
     // case where most points lie outside the plot, settled without the wide

@@ -13,12 +13,32 @@
 
 namespace fpchart {
 
+/// First index in [lo, hi) whose value does not satisfy \a pred, which
+/// holds for a prefix of the range: std::partition_point over an index.
+template<typename XS, typename Pred>
+inline std::size_t partitionPoint(const XS &x, std::size_t lo, std::size_t hi, Pred pred)
+{
+    std::size_t count = hi - lo;
+    while (count > 0) {
+        const std::size_t step = count / 2;
+        const std::size_t mid = lo + step;
+        if (pred(x[mid])) {
+            lo = mid + 1;
+            count -= step + 1;
+        } else {
+            count = step;
+        }
+    }
+    return lo;
+}
+
 /// First index in [i, end) whose value is not in the group, given that
 /// inGroup holds for a prefix of the range. \a guess is where the group is
 /// expected to end; the search gallops out from there, so a good guess costs
 /// two neighbouring probes and a bad one a few more, however long the range.
-template<typename InGroup>
-inline std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std::size_t guess,
+/// \a x reads the values by index (see model/Points.h).
+template<typename XS, typename InGroup>
+inline std::size_t groupEnd(const XS &x, std::size_t i, std::size_t end, std::size_t guess,
                             InGroup inGroup)
 {
     if (i >= end || !inGroup(x[i]))
@@ -45,7 +65,7 @@ inline std::size_t groupEnd(const double *x, std::size_t i, std::size_t end, std
             lo += step;
         }
     }
-    return static_cast<std::size_t>(std::partition_point(x + lo + 1, x + hi, inGroup) - x);
+    return partitionPoint(x, lo + 1, hi, inGroup);
 }
 
 /// Where the device columns of a dense line end, as raw x. Points are taken
@@ -81,7 +101,8 @@ public:
 
     /// The end of column \a column's points in [i, end), which start at i:
     /// the first index past the column. \a guess is where it likely ends.
-    std::size_t end(const double *x, std::size_t i, std::size_t end, std::size_t guess,
+    template<typename XS>
+    std::size_t end(const XS &x, std::size_t i, std::size_t end, std::size_t guess,
                     long long column) const
     {
         // The device x of the column's far edge in the direction of growing x.

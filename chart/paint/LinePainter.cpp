@@ -3,6 +3,7 @@
 
 #include "paint/LinePainter.h"
 
+#include "paint/ColumnEdges.h"
 #include "paint/ColumnRuns.h"
 #include "paint/LineMapping.h"
 #include "paint/LineTracer.h"
@@ -69,7 +70,9 @@ struct Visible
     bool searchable = false;
 };
 
-Visible visiblePoints(const Points &points, const LineMapping &map, const QRectF &drawn)
+template<typename XS>
+Visible visiblePoints(const Points &points, const XS &x, const LineMapping &map,
+                      const QRectF &drawn)
 {
     const std::size_t n = points.count;
     Visible v {0, n - 1, 0, n, points.ascending && map.ax != 0};
@@ -79,11 +82,8 @@ Visible visiblePoints(const Points &points, const LineMapping &map, const QRectF
     LD hi = (LD(drawn.left()) + LD(drawn.width()) - map.bx) / map.ax;
     if (lo > hi)
         std::swap(lo, hi);
-    const double *x = points.x;
-    v.lb = static_cast<std::size_t>(
-        std::lower_bound(x, x + n, lo, [](double a, LD bound) { return LD(a) < bound; }) - x);
-    v.ub = static_cast<std::size_t>(
-        std::upper_bound(x, x + n, hi, [](LD bound, double a) { return bound < LD(a); }) - x);
+    v.lb = partitionPoint(x, 0, n, [lo](double a) { return LD(a) < lo; });
+    v.ub = partitionPoint(x, 0, n, [hi](double a) { return !(hi < LD(a)); });
     // One point beyond each end, so the line runs on to the plot's edge.
     v.first = v.lb > 0 ? v.lb - 1 : 0;
     v.last = v.ub < n ? v.ub : n - 1;
@@ -128,8 +128,6 @@ void paintLine(QPainter &painter, const PlotView &view, const Points &points, co
     // edge at full width. What lies in there is drawn.
     const QRectF drawn = view.area.adjusted(-0.5, -0.5, 0.5, 0.5);
     const Columns columns = deviceColumns(map, drawn);
-    const Visible visible = visiblePoints(points, map, drawn);
-    const Strategy how = strategyFor(painter, visible, columns, map, pen, t);
     const double margin = std::max(1.0, pen.widthF()) + 2;
     const QRectF safe = drawn.adjusted(-margin, -margin, margin, margin);
 
@@ -138,21 +136,25 @@ void paintLine(QPainter &painter, const PlotView &view, const Points &points, co
     try {
         painter.setClipRect(drawn, Qt::IntersectClip);
         painter.setBrush(Qt::NoBrush);
-        // A dense line is reduced per pixel column, which changes the edge
-        // pixels of an antialiased line; drawn aliased it is exact.
-        painter.setRenderHint(QPainter::Antialiasing, !how.dense);
-        LineTracer tracer(painter, points, map, safe, how.expected);
-        tracer.setReduction(how.dense && visible.searchable, visible.lb, visible.ub, columns.first,
-                            columns.last);
-        const QRectF drawnDevice = t.mapRect(drawn);
-        const RowMap rows(map, drawnDevice.top(), drawnDevice.bottom());
-        RunSink sink(painter, map,
-                     how.runs && rasterise == Rasterise::Direct
-                         ? directTarget(painter, pen, drawnDevice, clippedBefore)
-                         : RunSink::Direct {});
-        if (how.runs)
-            tracer.setRuns(&sink, &rows);
-        tracer.trace(visible.first, visible.last, pen);
+        visitPoints(points, [&](auto xs, auto ys) {
+            const Visible visible = visiblePoints(points, xs, map, drawn);
+            const Strategy how = strategyFor(painter, visible, columns, map, pen, t);
+            // A dense line is reduced per pixel column, which changes the
+            // edge pixels of an antialiased line; drawn aliased it is exact.
+            painter.setRenderHint(QPainter::Antialiasing, !how.dense);
+            LineTracer tracer(painter, points, xs, ys, map, safe, how.expected);
+            tracer.setReduction(how.dense && visible.searchable, visible.lb, visible.ub,
+                                columns.first, columns.last);
+            const QRectF drawnDevice = t.mapRect(drawn);
+            const RowMap rows(map, drawnDevice.top(), drawnDevice.bottom());
+            RunSink sink(painter, map,
+                         how.runs && rasterise == Rasterise::Direct
+                             ? directTarget(painter, pen, drawnDevice, clippedBefore)
+                             : RunSink::Direct {});
+            if (how.runs)
+                tracer.setRuns(&sink, &rows);
+            tracer.trace(visible.first, visible.last, pen);
+        });
     } catch (const std::exception &e) {
         qWarning("paintLine: the line is not drawn: %s", e.what());
     }

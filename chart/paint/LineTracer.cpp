@@ -15,14 +15,17 @@
 
 namespace fpchart {
 
-LineTracer::LineTracer(QPainter &painter, const Points &points, const LineMapping &map,
-                       const QRectF &safe, std::size_t expected)
-    : m_painter(painter), m_pts(points), m_map(map), m_line(painter, map, safe, expected)
+template<typename XS, typename YS>
+LineTracer<XS, YS>::LineTracer(QPainter &painter, const Points &points, XS xs, YS ys,
+                               const LineMapping &map, const QRectF &safe, std::size_t expected)
+    : m_painter(painter), m_pts(points), m_xs(xs), m_ys(ys), m_map(map),
+      m_line(painter, map, safe, expected)
 {
 }
 
-void LineTracer::setReduction(bool reduce, std::size_t lb, std::size_t ub, long long firstColumn,
-                              long long lastColumn)
+template<typename XS, typename YS>
+void LineTracer<XS, YS>::setReduction(bool reduce, std::size_t lb, std::size_t ub,
+                                      long long firstColumn, long long lastColumn)
 {
     m_reduce = reduce;
     m_lb = lb;
@@ -31,50 +34,57 @@ void LineTracer::setReduction(bool reduce, std::size_t lb, std::size_t ub, long 
     m_lastColumn = lastColumn;
 }
 
-void LineTracer::setRuns(RunSink *sink, const RowMap *rows)
+template<typename XS, typename YS>
+void LineTracer<XS, YS>::setRuns(RunSink *sink, const RowMap *rows)
 {
     m_sink = sink;
     m_rows = rows;
 }
 
-void LineTracer::trace(std::size_t first, std::size_t last, const QPen &pen)
+template<typename XS, typename YS>
+void LineTracer<XS, YS>::trace(std::size_t first, std::size_t last, const QPen &pen)
 {
+    // Breaks and colours hold indices plus the base.
+    const std::size_t base = m_pts.indexBase;
     const std::size_t *breaks = m_pts.breaks;
     const std::size_t *breaksEnd = breaks + m_pts.breakCount;
     const auto *colors = m_pts.colors;
     const auto *colorsEnd = colors + m_pts.colorCount;
-    const std::size_t *b = std::lower_bound(breaks, breaksEnd, first);
-    const auto *c = std::lower_bound(colors, colorsEnd, first + 1,
+    const std::size_t *b = std::lower_bound(breaks, breaksEnd, first + base);
+    const auto *c = std::lower_bound(colors, colorsEnd, first + 1 + base,
                                      [](const auto &e, std::size_t i) { return e.first < i; });
     QPen stretchPen = pen;
-    const QRgb base = pen.color().rgba();
+    const QRgb penColor = pen.color().rgba();
 
     std::size_t s = first;
     while (s <= last) {
-        if (b != breaksEnd && *b == s) {
+        if (b != breaksEnd && *b - base == s) {
             ++b;
             ++s;
             continue;
         }
         // [s, e] has finite y throughout, as has the whole stretch between
         // the breaks around it.
-        const std::size_t e = (b != breaksEnd && *b <= last) ? *b - 1 : last;
-        m_finite = {b != breaks ? *(b - 1) + 1 : 0, b != breaksEnd ? *b : m_pts.count};
+        const std::size_t e = (b != breaksEnd && *b - base <= last) ? *b - base - 1 : last;
+        m_finite
+            = {b != breaks ? *(b - 1) - base + 1 : 0, b != breaksEnd ? *b - base : m_pts.count};
         // Split where segments change colour: a point's colour is that of
         // the segment ending at it.
         while (s < e) {
-            while (c != colorsEnd && c->first <= s)
+            while (c != colorsEnd && c->first - base <= s)
                 ++c;
-            if (c == colorsEnd || c->first > e) {
-                traceStretch(s, e, stretchPen, base);
+            if (c == colorsEnd || c->first - base > e) {
+                traceStretch(s, e, stretchPen, penColor);
                 break;
             }
-            const std::size_t k0 = c->first;
+            const std::size_t k0 = c->first - base;
             if (k0 - 1 > s)
-                traceStretch(s, k0 - 1, stretchPen, base);
+                traceStretch(s, k0 - 1, stretchPen, penColor);
             const QRgb rgb = c->second;
             std::size_t k = k0;
-            for (++c; c != colorsEnd && c->first == k + 1 && c->first <= e && c->second == rgb; ++c)
+            for (++c; c != colorsEnd && c->first - base == k + 1 && c->first - base <= e
+                 && c->second == rgb;
+                 ++c)
                 ++k;
             traceStretch(k0 - 1, k, stretchPen, rgb);
             s = k;
@@ -83,14 +93,15 @@ void LineTracer::trace(std::size_t first, std::size_t last, const QPen &pen)
     }
 }
 
-void LineTracer::traceStretch(std::size_t s, std::size_t e, QPen &pen, QRgb rgb)
+template<typename XS, typename YS>
+void LineTracer<XS, YS>::traceStretch(std::size_t s, std::size_t e, QPen &pen, QRgb rgb)
 {
     if (pen.color().rgba() != rgb) {
         pen.setColor(QColor::fromRgba(rgb));
     }
     m_painter.setPen(pen);
-    const double *x = m_pts.x;
-    const double *y = m_pts.y;
+    const XS &x = m_xs;
+    const YS &y = m_ys;
     if (!m_reduce) {
         for (std::size_t i = s; i <= e; ++i)
             m_line.add(x[i], y[i]);
@@ -122,9 +133,10 @@ void LineTracer::traceStretch(std::size_t s, std::size_t e, QPen &pen, QRgb rgb)
     m_line.finish();
 }
 
-void LineTracer::reduceColumns(std::size_t p, std::size_t q)
+template<typename XS, typename YS>
+void LineTracer<XS, YS>::reduceColumns(std::size_t p, std::size_t q)
 {
-    const double *x = m_pts.x;
+    const XS &x = m_xs;
     const ColumnEdges edges(m_map);
     const long long step = edges.rightward() ? 1 : -1;
     const LD firstDev = ld::floor(m_map.deviceX(x[p]));
@@ -140,8 +152,8 @@ void LineTracer::reduceColumns(std::size_t p, std::size_t q)
             // The column after this one most likely ends near here: its
             // memory is on the way while this one is worked on.
             if (guess + size < q) {
-                prefetch(x + guess + size);
-                prefetch(m_pts.y + guess + size);
+                prefetch(x.address(guess + size));
+                prefetch(m_ys.data() + guess + size);
             }
             j = edges.end(x, i, q, guess, col);
         }
@@ -157,14 +169,16 @@ void LineTracer::reduceColumns(std::size_t p, std::size_t q)
     }
 }
 
-inline void LineTracer::addColumnPoints(std::size_t i, std::size_t j)
+template<typename XS, typename YS>
+inline void LineTracer<XS, YS>::addColumnPoints(std::size_t i, std::size_t j)
 {
-    const double *x = m_pts.x;
-    const double *y = m_pts.y;
+    const XS &x = m_xs;
+    const YS &y = m_ys;
     const std::size_t n = j - i;
     m_line.add(x[i], y[i]);
     if (n > 2) {
-        const auto [lo, hi] = m_pts.pyramid ? m_pts.pyramid->minMax(y, i, j) : minMax(y + i, n);
+        const auto [lo, hi]
+            = m_pts.pyramid ? m_pts.pyramid->minMax(y.data(), i, j) : minMax(y.data() + i, n);
         // End beside the last point: first visit the extreme away from it.
         const bool up = y[j - 1] >= y[i];
         m_line.add(x[i], up ? lo : hi);
@@ -176,9 +190,10 @@ inline void LineTracer::addColumnPoints(std::size_t i, std::size_t j)
 
 // Neighbouring columns share the rows between their touching points, each
 // taking the half nearer its own; across a gap a line joins them.
-inline void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j)
+template<typename XS, typename YS>
+inline void LineTracer<XS, YS>::addColumnRun(long long col, std::size_t i, std::size_t j)
 {
-    const double *y = m_pts.y;
+    const YS &y = m_ys;
     const std::size_t n = j - i;
     std::pair<double, double> range = std::minmax(y[i], y[j - 1]);
     if (n > 2) {
@@ -193,8 +208,8 @@ inline void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j
             return bt >= t && bb <= b;
         };
         range = m_pts.pyramid
-            ? m_pts.pyramid->minMax(y, i, j, settled, m_finite.first, m_finite.second)
-            : minMax(y + i, n);
+            ? m_pts.pyramid->minMax(y.data(), i, j, settled, m_finite.first, m_finite.second)
+            : minMax(y.data() + i, n);
     }
     auto [top, bottom] = m_rows->rows(range.first, range.second);
     const int entry = m_rows->holding(m_rows->device(y[i]));
@@ -220,8 +235,8 @@ inline void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j
         m_sink->add(m_col, m_top, m_bottom);
     } else if (m_open) {
         closeRun();
-        m_line.add(m_pts.x[m_exit], y[m_exit]);
-        m_line.add(m_pts.x[i], y[i]);
+        m_line.add(m_xs[m_exit], y[m_exit]);
+        m_line.add(m_xs[i], y[i]);
         m_line.finish();
     }
     m_open = true;
@@ -231,11 +246,16 @@ inline void LineTracer::addColumnRun(long long col, std::size_t i, std::size_t j
     m_exit = j - 1;
 }
 
-inline void LineTracer::closeRun()
+template<typename XS, typename YS> inline void LineTracer<XS, YS>::closeRun()
 {
     if (m_open)
         m_sink->add(m_col, m_top, m_bottom);
     m_open = false;
 }
+
+// The kinds of storage visitPoints() hands out.
+template class LineTracer<ArrayX, ArrayY<double>>;
+template class LineTracer<EvenlySpacedX, ArrayY<double>>;
+template class LineTracer<EvenlySpacedX, ArrayY<float>>;
 
 } // namespace fpchart

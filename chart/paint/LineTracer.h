@@ -25,13 +25,14 @@ class RunSink;
 /// stretch between the breaks (points with a non-finite y), each split where
 /// the segments change colour. Visible points of a dense line are reduced
 /// per device column, to four polyline points each or, given a sink, to one
-/// vertical run of pixels each.
-class LineTracer
+/// vertical run of pixels each. \a XS and \a YS read the values (see
+/// visitPoints()).
+template<typename XS, typename YS> class LineTracer
 {
 public:
     /// \a expected polyline points are reserved room for.
-    LineTracer(QPainter &painter, const Points &points, const LineMapping &map, const QRectF &safe,
-               std::size_t expected);
+    LineTracer(QPainter &painter, const Points &points, XS xs, YS ys, const LineMapping &map,
+               const QRectF &safe, std::size_t expected);
 
     /// Visible points are [lb, ub); they are reduced per device column when
     /// \a reduce, the device columns running from \a firstColumn to
@@ -62,6 +63,8 @@ private:
 
     QPainter &m_painter;
     const Points &m_pts;
+    XS m_xs;
+    YS m_ys;
     const LineMapping &m_map;
     ClippedPolyline m_line;
     RunSink *m_sink = nullptr;
@@ -80,5 +83,9 @@ private:
     long long m_firstColumn = 0;
     long long m_lastColumn = 0;
 };
+
+extern template class LineTracer<ArrayX, ArrayY<double>>;
+extern template class LineTracer<EvenlySpacedX, ArrayY<double>>;
+extern template class LineTracer<EvenlySpacedX, ArrayY<float>>;
 
 } // namespace fpchart

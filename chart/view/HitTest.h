@@ -16,6 +16,8 @@
 
 namespace fpchart {
 
+struct ChartLayout;
+
 /// A continuous map of one axis' values onto widget pixels, fixed by the
 /// pixels of its range's two ends, so that mapping many values costs a
 /// multiplication and an addition each.
@@ -34,6 +36,24 @@ struct PixelMap
 
 /// The widget rectangle a series' point shows in: the plot's pixels, whole.
 QRectF shownArea(const QRect &plot);
+
+/// What lies under a widget position, for the mouse.
+enum class Place {
+    None,
+    /// The plot, and with it the back wall: in 3-D its band above and to
+    /// the right of the plot shows the same grid.
+    Grid,
+    /// The bottom axis: below the plot, across its columns or a label.
+    BottomAxis,
+    /// The left axis: left of the plot, along its rows or a label.
+    LeftAxis,
+};
+
+/// Where \a pos lies in \a layout; None without a plot.
+Place placeAt(const ChartLayout &layout, QPoint pos);
+
+/// \a pos moved into \a plot, onto its nearest pixel.
+QPoint intoPlot(const QRect &plot, QPoint pos);
 
 /// A point of a series near a widget position, with its values as shown.
 struct NearPoint

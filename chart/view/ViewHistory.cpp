@@ -52,6 +52,34 @@ std::optional<ViewStep> ViewHistory::forward()
     return m_steps[++m_current];
 }
 
+void ViewHistory::follow(const ViewStep &shown)
+{
+    if (!m_steps.empty() && m_steps[m_current] != shown)
+        push(shown);
+}
+
+bool ViewHistory::canGoBack(const ViewStep &shown) const
+{
+    return !m_steps.empty() && (m_steps[m_current] != shown || m_current > 0);
+}
+
+bool ViewHistory::canGoForward(const ViewStep &shown) const
+{
+    return !m_steps.empty() && m_steps[m_current] == shown && m_current + 1 < m_steps.size();
+}
+
+std::optional<ViewStep> ViewHistory::back(const ViewStep &shown)
+{
+    follow(shown);
+    return back();
+}
+
+std::optional<ViewStep> ViewHistory::forward(const ViewStep &shown)
+{
+    follow(shown);
+    return forward();
+}
+
 std::optional<ViewStep> ViewHistory::current() const
 {
     if (m_steps.empty())

@@ -45,6 +45,15 @@ public:
     /// nothing at the last step.
     std::optional<ViewStep> forward();
 
+    /// The same, from the view \a shown: where that is not the current step
+    /// (the view was changed by other means since), it becomes one first,
+    /// with nothing ahead of it. So a step back always returns to the view
+    /// before the one on screen.
+    bool canGoBack(const ViewStep &shown) const;
+    bool canGoForward(const ViewStep &shown) const;
+    std::optional<ViewStep> back(const ViewStep &shown);
+    std::optional<ViewStep> forward(const ViewStep &shown);
+
     /// The current step; nothing before the first change.
     std::optional<ViewStep> current() const;
     std::size_t size() const { return m_steps.size(); }
@@ -52,6 +61,8 @@ public:
 
 private:
     void push(const ViewStep &step);
+    /// Makes \a shown the current step where it is not.
+    void follow(const ViewStep &shown);
 
     std::deque<ViewStep> m_steps;
     std::size_t m_current = 0; // index into m_steps, when there are steps

@@ -15,31 +15,50 @@ namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
 
-// Keeps both ends of a range given in halves within the doubles, moving it
-// back inside when \a keepWidth (a pan) or cutting it (a zoom out).
-Range finiteFromHalves(double lo2, double hi2, bool keepWidth)
+// A range worked at the scale 2^k of AxisTicks::scaleExponent(), where no
+// span overflows near the largest doubles and no bit is lost among the
+// subnormals; its ends at that scale.
+struct Scaled
 {
-    if (keepWidth) {
-        if (lo2 < -kMax / 2) {
-            hi2 += -kMax / 2 - lo2;
-            lo2 = -kMax / 2;
-        }
-        if (hi2 > kMax / 2) {
-            lo2 -= hi2 - kMax / 2;
-            hi2 = kMax / 2;
-        }
+    explicit Scaled(Range r, double also = 0)
+        : k(AxisTicks::scaleExponent(std::max(std::abs(r.min), std::abs(r.max)), also)),
+          lo(at(r.min)), hi(at(r.max))
+    {
     }
-    lo2 = std::clamp(lo2, -kMax / 2, kMax / 2);
-    hi2 = std::clamp(hi2, -kMax / 2, kMax / 2);
-    return {2 * lo2, 2 * hi2};
-}
+
+    double at(double value) const { return std::ldexp(value, k); }
+    double width() const { return hi - lo; }
+
+    // The range from \a a to \a b at this scale, kept within the doubles:
+    // moved back inside when \a keepWidth (a pan), cut otherwise (a zoom).
+    Range back(double a, double b, bool keepWidth) const
+    {
+        const double limit = std::ldexp(kMax, k); // infinite where the range is small
+        if (keepWidth) {
+            if (a < -limit) {
+                b += -limit - a;
+                a = -limit;
+            }
+            if (b > limit) {
+                a -= b - limit;
+                b = limit;
+            }
+        }
+        a = std::clamp(a, -limit, limit);
+        b = std::clamp(b, -limit, limit);
+        return {std::ldexp(a, -k), std::ldexp(b, -k)};
+    }
+
+    int k;
+    double lo;
+    double hi;
+};
 
 // The value a fraction \a f of the way through \a range.
 double valueAt(Range range, double f)
 {
-    // In halves, so that no span near the double limits overflows.
-    const double half = range.max / 2 - range.min / 2;
-    return (range.min / 2 + f * half) * 2;
+    const Scaled s(range);
+    return std::ldexp(s.lo + f * s.width(), -s.k);
 }
 
 std::optional<PlotView> showableView(const PlotView &view, Range x, Range y)
@@ -73,39 +92,36 @@ double valueY(const PlotView &view, double pixel)
     return valueAt(view.y, (view.area.bottom() - pixel) / view.area.height());
 }
 
-double minimumSpan(double lo, double hi)
+Range shifted(Range r, double fraction)
 {
-    const double magnitude = std::max(std::abs(lo), std::abs(hi));
-    const double ulp = magnitude < kMax ? std::nextafter(magnitude, kMax) - magnitude
-                                        : magnitude - std::nextafter(magnitude, 0.0);
-    return std::max(16 * ulp, 16 * std::numeric_limits<double>::min());
+    const Scaled s(r);
+    const double by = fraction * s.width();
+    return s.back(s.lo - by, s.hi - by, true);
 }
 
-Range shifted(Range s, double fraction)
+Range scaled(Range r, double anchor, double factor)
 {
-    const double half = s.max / 2 - s.min / 2;
-    return finiteFromHalves(s.min / 2 - fraction * half, s.max / 2 - fraction * half, true);
-}
-
-Range scaled(Range s, double anchor, double factor)
-{
-    const Range out = finiteFromHalves(anchor / 2 - (anchor / 2 - s.min / 2) * factor,
-                                       anchor / 2 + (s.max / 2 - anchor / 2) * factor, false);
-    const double narrowest = minimumSpan(out.min, out.max);
-    if (out.max / 2 - out.min / 2 >= narrowest / 2)
+    const Scaled s(r, anchor);
+    const double a = s.at(anchor);
+    const Range out = s.back(a - (a - s.lo) * factor, a + (s.hi - a) * factor, false);
+    const double narrowest = AxisTicks::minimumSpan(out.min, out.max);
+    if (Scaled(out).width() >= Scaled(out).at(narrowest))
         return out;
-    if (s.max / 2 - s.min / 2 <= narrowest / 2 * (1 + 1e-9))
-        return s; // already as narrow as it goes
-    return finiteFromHalves(anchor / 2 - narrowest / 4, anchor / 2 + narrowest / 4, true);
+    if (s.width() <= s.at(narrowest) * (1 + 1e-9))
+        return r; // already as narrow as it goes
+    const double half = s.at(narrowest) / 2;
+    return s.back(a - half, a + half, true);
 }
 
 Range atLeastMinimum(Range r)
 {
-    const double narrowest = minimumSpan(r.min, r.max);
-    if (r.max / 2 - r.min / 2 >= narrowest / 2)
+    const double narrowest = AxisTicks::minimumSpan(r.min, r.max);
+    const Scaled s(r);
+    const double half = s.at(narrowest) / 2;
+    if (s.width() >= 2 * half)
         return r;
-    const double middle = r.min / 2 + r.max / 2;
-    return finiteFromHalves(middle / 2 - narrowest / 4, middle / 2 + narrowest / 4, true);
+    const double middle = s.lo / 2 + s.hi / 2;
+    return s.back(middle - half, middle + half, true);
 }
 
 bool showable(Range range)
@@ -113,26 +129,37 @@ bool showable(Range range)
     return std::isfinite(range.min) && std::isfinite(range.max) && range.min < range.max;
 }
 
-std::optional<PlotView> zoomedAbout(const PlotView &view, QPointF centre, double factor)
+std::optional<PlotView> zoomedAbout(const PlotView &view, QPointF centre, double factor,
+                                    Qt::Orientations axes)
 {
     if (!(factor > 0) || !std::isfinite(factor))
         return std::nullopt;
-    return showableView(view, scaled(view.x, valueX(view, centre.x()), factor),
-                        scaled(view.y, valueY(view, centre.y()), factor));
+    return showableView(
+        view,
+        axes.testFlag(Qt::Horizontal) ? scaled(view.x, valueX(view, centre.x()), factor) : view.x,
+        axes.testFlag(Qt::Vertical) ? scaled(view.y, valueY(view, centre.y()), factor) : view.y);
 }
 
-std::optional<PlotView> pannedBy(const PlotView &view, QPointF pixels)
+std::optional<PlotView> pannedBy(const PlotView &view, QPointF pixels, Qt::Orientations axes)
 {
     // The area spans the plot's pixel centres: one pixel less than the plot.
     if (view.area.width() < 1 || view.area.height() < 1)
         return std::nullopt;
-    return showableView(view, shifted(view.x, pixels.x() / view.area.width()),
-                        shifted(view.y, -pixels.y() / view.area.height()));
+    return showableView(
+        view,
+        axes.testFlag(Qt::Horizontal) ? shifted(view.x, pixels.x() / view.area.width()) : view.x,
+        axes.testFlag(Qt::Vertical) ? shifted(view.y, -pixels.y() / view.area.height()) : view.y);
 }
 
 std::optional<PlotView> boxed(const PlotView &view, const QRectF &box)
 {
     const QRectF b = box.normalized();
+    const QRectF pixels = view.area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    // Written so that a NaN corner refuses too.
+    if (!(b.width() > 0 && b.height() > 0 && b.left() >= pixels.left()
+          && b.right() <= pixels.right() && b.top() >= pixels.top()
+          && b.bottom() <= pixels.bottom()))
+        return std::nullopt;
     return showableView(view, atLeastMinimum({valueX(view, b.left()), valueX(view, b.right())}),
                         atLeastMinimum({valueY(view, b.bottom()), valueY(view, b.top())}));
 }

@@ -13,9 +13,11 @@
 
 /// The arithmetic of what a chart shows: where a value lies on the widget
 /// and back, and the views that zooming, panning and box zooming lead to.
-/// Pure functions of plain values. Ranges are worked in halves, so that no
-/// span near ±DBL_MAX overflows, and never become narrower than a few ulps
-/// of their ends, where neighbouring doubles could no longer be told apart.
+/// Pure functions of plain values. Ranges are worked at a power-of-two scale
+/// (AxisTicks::scaleExponent), so that no span near ±DBL_MAX overflows and no
+/// bit is lost among the subnormals, and never become narrower than
+/// AxisTicks::minimumSpan(), a few ulps of their ends, where neighbouring
+/// doubles could no longer be told apart.
 namespace fpchart::ViewRange {
 
 /// The widget x of \a x and the widget y of \a y in \a view, unrounded.
@@ -25,30 +27,34 @@ double pixelY(const PlotView &view, double y);
 double valueX(const PlotView &view, double pixel);
 double valueY(const PlotView &view, double pixel);
 
-/// The narrowest range worth showing near \a lo and \a hi: a few ulps of
-/// the larger end, and never so narrow that halves of it would be subnormal.
-double minimumSpan(double lo, double hi);
-
 /// \a range moved by \a fraction of its width towards lower values, kept
 /// within the doubles and as wide as it was.
 Range shifted(Range range, double fraction);
 /// \a range scaled by \a factor (below 1 narrows it) about \a anchor, which
-/// stays where it is; it stops at minimumSpan() and at the largest doubles.
+/// stays where it is; it stops at AxisTicks::minimumSpan() and at the
+/// largest doubles.
 Range scaled(Range range, double anchor, double factor);
-/// \a range, or minimumSpan() around its middle where it is narrower.
+/// \a range, or AxisTicks::minimumSpan() around its middle where it is
+/// narrower.
 Range atLeastMinimum(Range range);
 
 /// Whether \a range can be shown: finite ends, the lower one first.
 bool showable(Range range);
 
-/// The view after scaling both ranges by \a factor about the widget point
-/// \a centre, whose values stay where they are; nothing when \a factor is
-/// not a positive number or the result cannot be shown.
-std::optional<PlotView> zoomedAbout(const PlotView &view, QPointF centre, double factor);
-/// The view after the data followed the mouse by \a pixels: right moves the
-/// x range down, and so does up the y range.
-std::optional<PlotView> pannedBy(const PlotView &view, QPointF pixels);
-/// The view showing exactly the values under the widget rectangle \a box.
+/// The view after scaling the ranges of \a axes (the bottom axis' x is
+/// horizontal, the left axis' y vertical) by \a factor about the widget
+/// point \a centre, whose values stay where they are; a range not scaled
+/// stays exactly as it was. Nothing when \a factor is not a positive number
+/// or the result cannot be shown.
+std::optional<PlotView> zoomedAbout(const PlotView &view, QPointF centre, double factor,
+                                    Qt::Orientations axes = Qt::Horizontal | Qt::Vertical);
+/// The view after the data followed the mouse by \a pixels along \a axes:
+/// right moves the x range down, and so does up the y range.
+std::optional<PlotView> pannedBy(const PlotView &view, QPointF pixels,
+                                 Qt::Orientations axes = Qt::Horizontal | Qt::Vertical);
+/// The view showing exactly the values under the widget rectangle \a box;
+/// nothing when the box has no width or no height, or reaches outside the
+/// plot's pixels (the view's area grown by half a pixel each way).
 std::optional<PlotView> boxed(const PlotView &view, const QRectF &box);
 
 } // namespace fpchart::ViewRange

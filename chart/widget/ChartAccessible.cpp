@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace fpchart {
 
@@ -71,32 +72,61 @@ std::size_t countInY(const double *y, std::size_t i, std::size_t j, double my, d
     return n;
 }
 
-/// How many of the points \a p, as drawn, lie within [x0, x1] x [y0, y1].
-/// Zoomed into a long series, only the stretch in view is looked at, and
-/// there the pyramid's extremes spare reading most points.
-std::size_t pointsInView(const Points &p, double x0, double x1, double y0, double y1)
+/// The first index in [lo, hi) whose X fails \a pred, which holds for a
+/// prefix.
+template<typename XS, typename Pred>
+std::size_t partitionIndex(const XS &xs, std::size_t lo, std::size_t hi, Pred pred)
+{
+    std::size_t count = hi - lo;
+    while (count > 0) {
+        const std::size_t step = count / 2;
+        if (pred(xs[lo + step])) {
+            lo += step + 1;
+            count -= step + 1;
+        } else {
+            count = step;
+        }
+    }
+    return lo;
+}
+
+/// How many of the points \a p, as drawn, lie within [x0, x1] x [y0, y1],
+/// reading X and Y through \a xs and \a ys. Zoomed into a long series, only
+/// the stretch in view is looked at, and there the pyramid's extremes spare
+/// reading most points.
+template<typename XS, typename YS>
+std::size_t pointsInViewOf(const Points &p, const XS &xs, const YS &ys, double x0, double x1,
+                           double y0, double y1)
 {
     const double mx = p.xMultiplier;
     const double my = p.yMultiplier;
     const auto inY = [&](std::size_t i) {
-        const double y = p.y[i] * my;
+        const double y = ys[i] * my;
         return std::isfinite(y) && y >= y0 && y <= y1;
     };
     if (!p.ascending || !(mx > 0)) {
         std::size_t n = 0;
         for (std::size_t i = 0; i < p.count; ++i) {
-            const double x = p.x[i] * mx;
+            const double x = xs[i] * mx;
             if (x >= x0 && x <= x1 && inY(i))
                 ++n;
         }
         return n;
     }
-    const double *end = p.x + p.count;
-    const std::size_t first
-        = std::size_t(std::partition_point(p.x, end, [&](double x) { return x * mx < x0; }) - p.x);
-    const std::size_t last
-        = std::size_t(std::partition_point(p.x, end, [&](double x) { return x * mx <= x1; }) - p.x);
-    const auto scan = [&](std::size_t i, std::size_t j) { return countInY(p.y, i, j, my, y0, y1); };
+    const std::size_t first = partitionIndex(xs, 0, p.count, [&](double x) { return x * mx < x0; });
+    const std::size_t last = partitionIndex(xs, 0, p.count, [&](double x) { return x * mx <= x1; });
+    const auto scan = [&](std::size_t i, std::size_t j) {
+        if constexpr (std::is_same_v<decltype(ys.data()), const double *>) {
+            return countInY(ys.data(), i, j, my, y0, y1);
+        } else {
+            std::size_t n = 0;
+            for (; i < j; ++i) {
+                if (inY(i))
+                    ++n;
+            }
+            return n;
+        }
+    };
     if (!p.pyramid || !std::isfinite(my))
         return first < last ? scan(first, last) : 0;
     // A stretch of finite values wholly inside or outside the view in y is
@@ -106,22 +136,23 @@ std::size_t pointsInView(const Points &p, double x0, double x1, double y0, doubl
     const auto count = [&](auto &self, std::size_t i, std::size_t j) -> std::size_t {
         if (j - i <= 4 * MinMaxPyramid::kLeaf)
             return scan(i, j);
-        const auto [lo, hi] = p.pyramid->minMax(p.y, i, j);
+        const auto [lo, hi] = p.pyramid->minMax(ys.data(), i, j);
         const double a = std::min(lo * my, hi * my);
         const double c = std::max(lo * my, hi * my);
         if (a >= y0 && c <= y1)
             return j - i;
         if (c < y0 || a > y1)
             return 0;
-        const std::size_t mid = (i + (j - i) / 2) / MinMaxPyramid::kLeaf * MinMaxPyramid::kLeaf;
+        const std::size_t mid = i + (j - i) / 2;
         return self(self, i, mid) + self(self, mid, j);
     };
-    // The runs of finite values between the breaks.
+    // The runs of finite values between the breaks, which are kept as index
+    // plus indexBase.
     std::size_t n = 0;
     const std::size_t *breaksEnd = p.breaks + p.breakCount;
-    const std::size_t *b = std::lower_bound(p.breaks, breaksEnd, first);
+    const std::size_t *b = std::lower_bound(p.breaks, breaksEnd, first + p.indexBase);
     for (std::size_t i = first; i < last;) {
-        const std::size_t j = b < breaksEnd ? std::min<std::size_t>(*b, last) : last;
+        const std::size_t j = b < breaksEnd ? std::min<std::size_t>(*b - p.indexBase, last) : last;
         if (i < j)
             n += count(count, i, j);
         i = j + 1; // past the break
@@ -129,6 +160,12 @@ std::size_t pointsInView(const Points &p, double x0, double x1, double y0, doubl
             ++b;
     }
     return n;
+}
+
+std::size_t pointsInView(const Points &p, double x0, double x1, double y0, double y1)
+{
+    return visitPoints(p,
+                       [&](auto xs, auto ys) { return pointsInViewOf(p, xs, ys, x0, x1, y0, y1); });
 }
 
 } // namespace

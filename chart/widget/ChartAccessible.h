@@ -27,8 +27,10 @@ public:
     /// text of its first child label, else its title.
     static QString name(const ChartContext &chart);
 
-    /// For each series "Title: N points, x a … b, y c … d" (the part of its
-    /// extent inside the view), joined by "; "; "no points" without any.
+    /// For each series "Title: N points, K in view, x a … b, y c … d" (how
+    /// many of its points the view shows, "all" where that is every one, and
+    /// the part of its extent inside the view) or "Title: N points, none in
+    /// view", joined by "; "; "no points" without any.
     static QString description(const ChartContext &chart);
 
 private:

@@ -73,9 +73,9 @@ QString baseName(const QWidget &chart)
 
 } // namespace
 
-ChartCommands::ChartCommands(ChartContext &chart, std::function<void()> resetView,
-                             AskFileName askFileName, QObject *parent)
-    : QObject(parent), m_chart(chart), m_resetView(std::move(resetView)),
+ChartCommands::ChartCommands(ChartContext &chart, ViewCommands view, AskFileName askFileName,
+                             QObject *parent)
+    : QObject(parent), m_chart(chart), m_view(std::move(view)),
       m_askFileName(std::move(askFileName))
 {
 }
@@ -94,6 +94,8 @@ void ChartCommands::popup(QPoint globalPos)
 {
     if (!m_menu)
         m_menu = makeMenu();
+    m_back->setEnabled(m_view.canGoBack());
+    m_forward->setEnabled(m_view.canGoForward());
     m_menu->popup(globalPos);
 }
 
@@ -123,7 +125,19 @@ QMenu *ChartCommands::makeMenu()
         });
         return action;
     };
-    add(menu, QStringLiteral("resetZoom"), tr("Reset zoom"), [this] { m_resetView(); });
+    // The keys the chart answers to, shown beside the entries. Actions only
+    // in a context menu take no shortcuts themselves: the chart does.
+    const auto keys = [](QAction *action, const QKeySequence &sequence) {
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    };
+    keys(add(menu, QStringLiteral("resetZoom"), tr("Reset zoom"), [this] { m_view.reset(); }),
+         QKeySequence(Qt::Key_Home));
+    m_back = add(menu, QStringLiteral("stepBack"), tr("Step back"), [this] { m_view.back(); });
+    keys(m_back, QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_forward = add(menu, QStringLiteral("stepForward"), tr("Step forward"),
+                    [this] { m_view.forward(); });
+    keys(m_forward, QKeySequence(Qt::ALT | Qt::Key_Right));
     menu->addSeparator();
     // The picture's sizes are named as the chart's size is when the menu opens.
     QMenu *copy = menu->addMenu(tr("Copy image"));

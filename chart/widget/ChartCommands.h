@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -19,11 +20,11 @@ namespace fpchart {
 
 class ChartContext;
 
-/// The chart's context menu and the commands behind it: reset the view,
-/// copy or save the picture (at a chosen scale) or the data (as CSV or
-/// tab-separated text), with their file dialogs and error messages, and
-/// print. How the menu is opened is the interaction's business; what its
-/// entries do is this one's.
+/// The chart's context menu and the commands behind it: reset the view or
+/// step back and forward through it, copy or save the picture (at a chosen
+/// scale) or the data (as CSV or tab-separated text), with their file
+/// dialogs and error messages, and print. How the menu is opened is the interaction's business;
+/// what its entries do is this one's.
 ///
 /// Both file dialogs open in the folder a file was last saved to, and the
 /// picture's dialog offers the last scale chosen; both are kept with
@@ -43,13 +44,23 @@ public:
     /// The picture scales offered, in image pixels per chart pixel.
     static constexpr int kScales[] = {1, 2, 4};
 
-    ChartCommands(ChartContext &chart, std::function<void()> resetView, AskFileName askFileName,
-                  QObject *parent);
+    /// What the menu's view entries do, and whether there is a step to take.
+    struct ViewCommands
+    {
+        std::function<void()> reset;
+        std::function<void()> back;
+        std::function<void()> forward;
+        std::function<bool()> canGoBack;
+        std::function<bool()> canGoForward;
+    };
+
+    ChartCommands(ChartContext &chart, ViewCommands view, AskFileName askFileName, QObject *parent);
     ~ChartCommands() override;
 
     /// The menu while it is open.
     QMenu *openMenu() const;
-    /// Opens the menu at \a globalPos, made first when needed.
+    /// Opens the menu at \a globalPos, made first when needed, with the
+    /// steps back and forward enabled only where there is one.
     void popup(QPoint globalPos);
     /// Forgets a closed menu, which is made again, in the new language, when
     /// next opened.
@@ -77,9 +88,11 @@ private:
     void showSaveError(const QString &fileName, const QString &reason);
 
     ChartContext &m_chart;
-    std::function<void()> m_resetView;
+    ViewCommands m_view;
     AskFileName m_askFileName;
     QPointer<QMenu> m_menu;
+    QPointer<QAction> m_back;
+    QPointer<QAction> m_forward;
 };
 
 } // namespace fpchart

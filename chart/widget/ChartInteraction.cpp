@@ -93,6 +93,7 @@ struct FPCHART_NO_EXPORT ChartInteraction::Private
     QPoint dragPos;
     PlotView panStart; // the view at the press
     ViewStep panStartStep;
+    Qt::Orientations panAxes; // both, or the axis a pan started on
 
     std::optional<Hit> marked;
     bool focusFrame = false;
@@ -103,6 +104,7 @@ struct FPCHART_NO_EXPORT ChartInteraction::Private
     ChartAnnouncer announcer;
 
     QRect plot() const { return chart.layout().plot; }
+    Place placeAt(QPoint pos) const { return fpchart::placeAt(chart.layout(), pos); }
 
     bool handle(QEvent *event);
     bool mousePress(QMouseEvent *event);
@@ -114,6 +116,7 @@ struct FPCHART_NO_EXPORT ChartInteraction::Private
     bool arrowKey(int key);
     bool zoomKey(double factor);
     bool homeKey();
+    bool historyKey(bool forward);
     bool escapeKey();
     bool menuKey();
     bool contextMenuEvent(QContextMenuEvent *event);
@@ -126,8 +129,12 @@ struct FPCHART_NO_EXPORT ChartInteraction::Private
 
     /// What the axes show now.
     ViewStep currentStep() const;
+    /// The step showing \a view's ranges on \a axes, the others as they are.
+    ViewStep along(const PlotView &view, Qt::Orientations axes) const;
     /// A step of the user's: shown and kept in the history.
     void step(const ViewStep &to);
+    /// Zooms \a axes by \a factor about the widget point \a centre.
+    void zoomAbout(double factor, QPointF centre, Qt::Orientations axes);
 };
 
 namespace {
@@ -156,8 +163,11 @@ void show(ChartContext &chart, const ViewStep &step)
 
 ChartInteraction::Private::Private(ChartInteraction &owner, ChartContext &context)
     : q(owner), chart(context), widget(context.widget()),
-      commands(
-          context, [&owner] { owner.resetView(); }, askFileName, nullptr),
+      commands(context,
+               {[&owner] { owner.resetView(); }, [&owner] { owner.goBack(); },
+                [&owner] { owner.goForward(); }, [&owner] { return owner.canGoBack(); },
+                [&owner] { return owner.canGoForward(); }},
+               askFileName, nullptr),
       announcer(
           context,
           [&owner] {
@@ -295,17 +305,35 @@ void ChartInteraction::zoomToBox(const QRectF &box)
 
 void ChartInteraction::zoomBy(double factor, QPointF centre)
 {
-    const ChartLayout &layout = d->chart.layout();
-    if (layout.plot.isNull())
-        return;
-    if (const std::optional<PlotView> view = ViewRange::zoomedAbout(layout.view(), centre, factor))
-        d->step(stepOf(*view));
+    d->zoomAbout(factor, centre, Qt::Horizontal | Qt::Vertical);
 }
 
 void ChartInteraction::panBy(QPointF pixels)
 {
     if (const std::optional<PlotView> view = ViewRange::pannedBy(d->chart.layout().view(), pixels))
         d->step(stepOf(*view));
+}
+
+bool ChartInteraction::canGoBack() const
+{
+    return d->history.canGoBack(d->currentStep());
+}
+
+bool ChartInteraction::canGoForward() const
+{
+    return d->history.canGoForward(d->currentStep());
+}
+
+void ChartInteraction::goBack()
+{
+    if (const std::optional<ViewStep> to = d->history.back(d->currentStep()))
+        show(d->chart, *to);
+}
+
+void ChartInteraction::goForward()
+{
+    if (const std::optional<ViewStep> to = d->history.forward(d->currentStep()))
+        show(d->chart, *to);
 }
 
 QMenu *ChartInteraction::contextMenu() const
@@ -433,26 +461,37 @@ bool ChartInteraction::Private::handle(QEvent *event)
 
 bool ChartInteraction::Private::mousePress(QMouseEvent *event)
 {
+    if (drag != Drag::None)
+        return false;
+    // The mouse's own back and forward buttons, anywhere on the chart.
+    if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton)
+        return historyKey(event->button() == Qt::ForwardButton);
     const QPoint pos = event->position().toPoint();
-    if (!plot().contains(pos) || drag != Drag::None)
+    const Place place = placeAt(pos);
+    if (place == Place::None)
         return false;
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool left = event->button() == Qt::LeftButton;
     if (focusFrame) {
         focusFrame = false; // the mouse has taken over
         widget.update();
     }
-    if (zoom && event->button() == Qt::LeftButton && !ctrl) {
+    if (place == Place::Grid && zoom && left && !ctrl) {
+        // A box drawn from the back wall's band starts at the plot's edge.
         drag = Drag::Band;
-        pressPos = dragPos = pos;
+        pressPos = dragPos = intoPlot(plot(), pos);
         clearHover();
         return true;
     }
-    if (pan
-        && (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && ctrl))) {
+    // Over an axis the left button pans too: there is no box to draw there.
+    if (pan && (event->button() == Qt::MiddleButton || (left && (ctrl || place != Place::Grid)))) {
         drag = Drag::Pan;
         pressPos = dragPos = pos;
         panStart = chart.layout().view();
         panStartStep = currentStep();
+        panAxes = place == Place::BottomAxis ? Qt::Horizontal
+            : place == Place::LeftAxis       ? Qt::Vertical
+                                             : Qt::Horizontal | Qt::Vertical;
         widget.setCursor(Qt::ClosedHandCursor);
         clearHover();
         return true;
@@ -476,8 +515,15 @@ bool ChartInteraction::Private::mouseMove(QMouseEvent *event)
         // From the ranges at the press, so rounding does not add up; over
         // the plot as it is now.
         const PlotView from {chart.layout().view().area, panStart.x, panStart.y};
-        if (const std::optional<PlotView> view = ViewRange::pannedBy(from, QPointF(pos - pressPos)))
-            show(chart, stepOf(*view));
+        if (const std::optional<PlotView> view
+            = ViewRange::pannedBy(from, QPointF(pos - pressPos), panAxes)) {
+            ViewStep moved = panStartStep;
+            if (panAxes.testFlag(Qt::Horizontal))
+                moved.x = view->x;
+            if (panAxes.testFlag(Qt::Vertical))
+                moved.y = view->y;
+            show(chart, moved);
+        }
         dragPos = pos;
         return true;
     }
@@ -504,6 +550,10 @@ bool ChartInteraction::Private::mouseRelease(QMouseEvent *event)
         return true;
     }
     drag = Drag::None;
+    // A box drawn down and to the right, at least the threshold both ways,
+    // zooms to it; one drawn up and to the left goes back to the data's own
+    // ranges. Along the other diagonal, along one direction only, or short
+    // of the threshold either way, letting go changes nothing.
     const QPoint delta = dragPos - pressPos;
     if (delta.x() >= kDragThreshold && delta.y() >= kDragThreshold)
         q.zoomToBox(QRectF(QPointF(pressPos), QPointF(dragPos)));
@@ -515,28 +565,57 @@ bool ChartInteraction::Private::mouseRelease(QMouseEvent *event)
 
 bool ChartInteraction::Private::doubleClick(QMouseEvent *event)
 {
-    if (!zoom || event->button() != Qt::LeftButton || !plot().contains(event->position().toPoint()))
+    if (!zoom || event->button() != Qt::LeftButton)
+        return false;
+    const Place place = placeAt(event->position().toPoint());
+    if (place == Place::None)
         return false;
     drag = Drag::None;
-    q.resetView();
+    widget.unsetCursor();
+    // On an axis, that axis alone follows the data again.
+    ViewStep to;
+    if (place == Place::BottomAxis)
+        to.y = currentStep().y;
+    else if (place == Place::LeftAxis)
+        to.x = currentStep().x;
+    step(to);
     return true;
 }
 
 bool ChartInteraction::Private::wheel(QWheelEvent *event)
 {
-    if (!zoom || !plot().contains(event->position().toPoint()))
+    const QPoint pos = event->position().toPoint();
+    const Place place = placeAt(pos);
+    if (!zoom || place == Place::None)
         return false;
     const QPoint delta = event->angleDelta();
     const int notches = delta.y() != 0 ? delta.y() : delta.x();
+    // About the value under the cursor, or the nearest one the plot shows.
     if (notches != 0)
-        q.zoomBy(std::pow(kWheelStep, notches / 120.0), event->position());
+        zoomAbout(std::pow(kWheelStep, notches / 120.0), intoPlot(plot(), pos),
+                  place == Place::BottomAxis     ? Qt::Horizontal
+                      : place == Place::LeftAxis ? Qt::Vertical
+                                                 : Qt::Horizontal | Qt::Vertical);
     event->accept();
     return true;
 }
 
 bool ChartInteraction::Private::keyPress(QKeyEvent *event)
 {
-    switch (event->key()) {
+    // Back and forward as browsers and plotting toolbars have them: Alt with
+    // the left and right arrows, Backspace and Shift+Backspace, the keys the
+    // platform names for it, and the keyboard's own back and forward keys.
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Back) || key == Qt::Key_Back
+        || (key == Qt::Key_Left && modifiers == Qt::AltModifier)
+        || (key == Qt::Key_Backspace && modifiers == Qt::NoModifier))
+        return historyKey(false);
+    if (event->matches(QKeySequence::Forward) || key == Qt::Key_Forward
+        || (key == Qt::Key_Right && modifiers == Qt::AltModifier)
+        || (key == Qt::Key_Backspace && modifiers == Qt::ShiftModifier))
+        return historyKey(true);
+    switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -591,6 +670,20 @@ bool ChartInteraction::Private::homeKey()
     if (!zoom && !pan)
         return false;
     q.resetView();
+    return true;
+}
+
+bool ChartInteraction::Private::historyKey(bool forward)
+{
+    if (!zoom && !pan)
+        return false;
+    // Not in the middle of a drag, whose view is not a step yet.
+    if (drag == Drag::None) {
+        if (forward)
+            q.goForward();
+        else
+            q.goBack();
+    }
     return true;
 }
 
@@ -690,10 +783,30 @@ ViewStep ChartInteraction::Private::currentStep() const
     return {shown(chart.bottomAxis()), shown(chart.leftAxis())};
 }
 
+ViewStep ChartInteraction::Private::along(const PlotView &view, Qt::Orientations axes) const
+{
+    ViewStep s = currentStep();
+    if (axes.testFlag(Qt::Horizontal))
+        s.x = view.x;
+    if (axes.testFlag(Qt::Vertical))
+        s.y = view.y;
+    return s;
+}
+
 void ChartInteraction::Private::step(const ViewStep &to)
 {
     history.record(currentStep(), to);
     show(chart, to);
+}
+
+void ChartInteraction::Private::zoomAbout(double factor, QPointF centre, Qt::Orientations axes)
+{
+    const ChartLayout &layout = chart.layout();
+    if (layout.plot.isNull())
+        return;
+    if (const std::optional<PlotView> view
+        = ViewRange::zoomedAbout(layout.view(), centre, factor, axes))
+        step(along(*view, axes));
 }
 
 const ViewHistory &InteractionAccess::history(const ChartInteraction &interaction)

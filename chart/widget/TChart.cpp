@@ -15,6 +15,7 @@
 #include "paint/BackgroundCache.h"
 #include "paint/ChartPainter.h"
 #include "paint/OverlayPainter.h"
+#include "paint/ProgressPainter.h"
 #include "widget/ChartAccessible.h"
 #include "widget/ChartContext.h"
 #include "widget/SeriesName.h"
@@ -118,6 +119,8 @@ struct FPCHART_NO_EXPORT TChart::Private final : ChartContext
     ChartLayoutInput layoutInput() const;
     ChartStyle style() const;
     QList<SeriesLine> lines() const;
+    /// What the chart shows of its series' sample files.
+    FileStatus fileStatus() const;
 
     // ChartContext
     QWidget &widget() const override { return q; }
@@ -619,15 +622,43 @@ void TFastLineSeries::setParentChart(TChart *chart)
         chart->attachSeries(this);
 }
 
+FileStatus TChart::Private::fileStatus() const
+{
+    FileStatus status;
+    for (const QPointer<TFastLineSeries> &s : attached) {
+        if (!s)
+            continue;
+        const auto &series = SeriesAccess::of(*s);
+        if (series.fileLoading())
+            status.progress = std::min(status.progress.value_or(1.0), series.fileProgress());
+        if (!series.points.file())
+            continue;
+        if (!series.error.isEmpty())
+            status.messages.append(series.error);
+    }
+    const QPalette &pal = q.palette();
+    status.bar = pal.color(QPalette::Highlight);
+    status.text = ChartColors::readableOn(pal.color(QPalette::Text), parts.backWall->color());
+    status.font = q.font();
+    return status;
+}
+
 void TChart::paintEvent(QPaintEvent *)
 {
     // Nothing may unwind into Qt's event dispatch.
     try {
+        // A sample file is checked, and what its summary finished taken in,
+        // before each frame.
+        for (const QPointer<TFastLineSeries> &s : d->attached) {
+            if (s)
+                SeriesAccess::of(*s).refreshFile(*s);
+        }
         QPainter painter(this);
         const ChartLayout &layout = d->layout();
         const ChartStyle style = d->style();
         if (d->pictureOnly) {
             ChartPainter::paint(painter, layout, style, d->lines());
+            paintFileStatus(painter, layout.plot, d->fileStatus());
             return;
         }
         // The screen may have changed under the chart.
@@ -644,6 +675,7 @@ void TChart::paintEvent(QPaintEvent *)
         ChartPainter::paintSeries(painter, layout, d->lines());
         if (!legendFirst)
             ChartPainter::paintLegend(painter, layout, style);
+        paintFileStatus(painter, layout.plot, d->fileStatus());
         paintOverlay(painter, d->interaction->overlay());
     } catch (const std::exception &e) {
         qWarning("TChart: painting failed: %s", e.what());

@@ -5,12 +5,15 @@
 
 #include <fpchart/TChartValueList.h>
 
+#include "model/SampleFile.h"
 #include "paint/LinePainter.h"
 #include "widget/TFastLineSeries_p.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -67,7 +70,57 @@ void warnRefused(const PointStore::Refusal &refusal, std::span<const double> x,
                  bad, x[bad], order == PointStore::Order::Ascending ? "below" : "above",
                  refusal.previous);
         break;
+    case PointStore::Refusal::Reason::ReadOnly:
+        qWarning("TFastLineSeries::addXY: the series shows a sample file and takes no points; "
+                 "nothing is added");
+        break;
     }
+}
+
+SampleFile::Format fileFormat(TFastLineSeries::SampleFormat format)
+{
+    return format == TFastLineSeries::SampleFormat::Float32 ? SampleFile::Format::Float32
+                                                            : SampleFile::Format::Float64;
+}
+
+/// What went wrong with \a path, in the user's language.
+QString fileMessage(SampleFile::Error error, const QString &path, const QString &detail)
+{
+    switch (error) {
+    case SampleFile::Error::None:
+        break;
+    case SampleFile::Error::Open:
+        return QCoreApplication::translate("TFastLineSeries", "Cannot open “%1”: %2")
+            .arg(path, detail);
+    case SampleFile::Error::NotRegular:
+        return QCoreApplication::translate("TFastLineSeries", "“%1” is not a regular file")
+            .arg(path);
+    case SampleFile::Error::Empty:
+        return QCoreApplication::translate("TFastLineSeries", "“%1” holds no samples").arg(path);
+    case SampleFile::Error::PartialSample:
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "The size of “%1” is not a whole number of samples")
+            .arg(path);
+    case SampleFile::Error::TooMany:
+        return QCoreApplication::translate("TFastLineSeries", "“%1” holds more than %2 samples")
+            .arg(path)
+            .arg(SampleFile::kMaxSamples);
+    case SampleFile::Error::Map:
+        return QCoreApplication::translate("TFastLineSeries", "Cannot map “%1”: %2")
+            .arg(path, detail);
+    case SampleFile::Error::Memory:
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "There is not enough memory to show “%1”")
+            .arg(path);
+    case SampleFile::Error::Truncated:
+        return QCoreApplication::translate("TFastLineSeries", "“%1” got shorter while it was open")
+            .arg(path);
+    case SampleFile::Error::Changed:
+        return QCoreApplication::translate("TFastLineSeries",
+                                           "“%1” was written to while it was open")
+            .arg(path);
+    }
+    return QString();
 }
 
 } // namespace
@@ -78,6 +131,44 @@ Points TFastLineSeries::Private::shownPoints() const
     shown.xMultiplier = xValues->multiplier();
     shown.yMultiplier = yValues->multiplier();
     return shown;
+}
+
+void TFastLineSeries::Private::refreshFile(TFastLineSeries &series)
+{
+    const std::shared_ptr<SampleFile> &file = points.file();
+    if (!file)
+        return;
+    const bool more = points.refreshFile();
+    if (file->state() == SampleFile::State::Failed && error.isEmpty()) {
+        error = fileMessage(file->error(), file->path(), QString());
+        qWarning("TFastLineSeries: %s", qUtf8Printable(error));
+        if (filePoll)
+            filePoll->stop();
+        // This may run while a chart paints: the news goes out from the
+        // event loop.
+        QMetaObject::invokeMethod(
+            &series,
+            [&series, message = error] {
+                Q_EMIT series.fileFailed(message);
+                series.emitChanged();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (more && listened && !pending)
+        series.schedulePointsChanged();
+}
+
+double TFastLineSeries::Private::fileProgress() const
+{
+    const std::shared_ptr<SampleFile> &file = points.file();
+    return file ? file->progress() : 1.0;
+}
+
+bool TFastLineSeries::Private::fileLoading() const
+{
+    const std::shared_ptr<SampleFile> &file = points.file();
+    return file && file->state() == SampleFile::State::Summarising;
 }
 
 TFastLineSeries::TFastLineSeries(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
@@ -247,6 +338,9 @@ void TFastLineSeries::schedulePointsChanged()
 void TFastLineSeries::clear()
 {
     d->listened = isSignalConnected(d->changedSignal);
+    if (d->filePoll)
+        d->filePoll->stop();
+    d->error.clear();
     d->points.clear();
     Q_EMIT cleared();
     if (d->listened && !d->pending)
@@ -258,11 +352,19 @@ int TFastLineSeries::addXY(double x, double y, const QString &label, const QColo
     // Appending in ascending order with nothing of its own is the common
     // case: the store takes it in a few compares and two writes.
     Private &p = *d;
-    if (label.isEmpty() && !color.isValid() && p.points.appendFast(x, y)) {
-        // With nobody listening, scheduling would cost more than the point.
-        if (p.listened && !p.pending)
-            schedulePointsChanged();
-        return static_cast<int>(p.points.size() - 1);
+    if (label.isEmpty() && !color.isValid()) {
+        // Descending X is as common and nearly as quick.
+        int at = -1;
+        if (p.points.appendFast(x, y))
+            at = static_cast<int>(p.points.size() - 1);
+        else if (p.points.prependFast(x, y))
+            at = 0;
+        if (at >= 0) {
+            // With nobody listening, scheduling would cost more than the point.
+            if (p.listened && !p.pending)
+                schedulePointsChanged();
+            return at;
+        }
     }
     return addSlow(x, y, label, color);
 }
@@ -289,6 +391,167 @@ bool TFastLineSeries::addXY(std::span<const double> x, std::span<const double> y
     return true;
 }
 
+int TFastLineSeries::maximumCount() const
+{
+    return static_cast<int>(d->points.maximumCount());
+}
+
+void TFastLineSeries::setMaximumCount(int count)
+{
+    if (count < 0) {
+        qWarning("TFastLineSeries::setMaximumCount: refused %d: the count must be 0 (no limit) "
+                 "or more",
+                 count);
+        return;
+    }
+    if (static_cast<std::size_t>(count) == d->points.maximumCount())
+        return;
+    const quint64 revision = d->points.revision();
+    d->points.setMaximumCount(static_cast<std::size_t>(count));
+    if (d->points.revision() != revision)
+        d->listened = true; // points went: the chart must hear of it now
+    emitChanged();
+}
+
+bool TFastLineSeries::setEvenX(double x0, double dx)
+{
+    if (!d->points.setEvenX(x0, dx)) {
+        qWarning("TFastLineSeries::setEvenX: refused x0 %g, dx %g: it needs a series without "
+                 "points, x0 finite and dx finite and above 0",
+                 x0, dx);
+        return false;
+    }
+    return true;
+}
+
+bool TFastLineSeries::isEvenX() const
+{
+    return d->points.evenX();
+}
+
+double TFastLineSeries::evenX0() const
+{
+    return d->points.evenX0();
+}
+
+double TFastLineSeries::evenDx() const
+{
+    return d->points.evenDx();
+}
+
+void TFastLineSeries::setExplicitX()
+{
+    d->points.setExplicitX();
+}
+
+int TFastLineSeries::addY(double y, const QString &label, const QColor &color)
+{
+    Private &p = *d;
+    if (label.isEmpty() && !color.isValid() && p.points.appendFastY(y)) {
+        if (p.listened && !p.pending)
+            schedulePointsChanged();
+        return static_cast<int>(p.points.size() - 1);
+    }
+    if (!p.points.evenX()) {
+        qWarning("TFastLineSeries::addY: X is not evenly spaced (see setEvenX); nothing is added");
+        return -1;
+    }
+    return addSlow(p.points.nextEvenX(), y, label, color);
+}
+
+bool TFastLineSeries::addY(std::span<const double> y)
+{
+    if (!d->points.evenX()) {
+        qWarning("TFastLineSeries::addY: X is not evenly spaced (see setEvenX); nothing is added");
+        return false;
+    }
+    if (const auto refusal = d->points.appendY(y)) {
+        switch (refusal->reason) {
+        case PointStore::Refusal::Reason::NotFinite:
+            qWarning("TFastLineSeries::addY: value %zu (%g) is not finite; nothing is added",
+                     refusal->index, y[refusal->index]);
+            break;
+        case PointStore::Refusal::Reason::TooMany:
+            qWarning("TFastLineSeries::addY: %zu more points would pass the limit of points or "
+                     "of finite X; nothing is added",
+                     y.size());
+            break;
+        default:
+            qWarning("TFastLineSeries::addY: the series takes no points; nothing is added");
+            break;
+        }
+        return false;
+    }
+    if (!y.empty() && d->listened && !d->pending)
+        schedulePointsChanged();
+    return true;
+}
+
+bool TFastLineSeries::openSampleFile(const QString &path, SampleFormat format, double x0, double dx)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    SampleFile::Error error = SampleFile::Error::None;
+    QString detail;
+    std::shared_ptr<SampleFile> file;
+    if (!(std::abs(x0) <= big && std::abs(dx) <= big && dx > 0)) {
+        d->error = tr("The spacing of X must be finite and above 0");
+    } else {
+        // The builder's thread must not touch the series: it only wakes the
+        // poll, which runs here.
+        file = SampleFile::open(path, fileFormat(format), x0, dx, &error, &detail);
+        if (!file)
+            d->error = fileMessage(error, path, detail);
+    }
+    if (!file) {
+        qWarning("TFastLineSeries::openSampleFile: %s", qUtf8Printable(d->error));
+        return false;
+    }
+    d->listened = isSignalConnected(d->changedSignal) || d->listened;
+    d->error.clear();
+    d->points.setFile(std::move(file));
+    d->announcedProgress = -1;
+    if (!d->filePoll) {
+        d->filePoll = new QTimer(this);
+        d->filePoll->setInterval(40);
+        connect(d->filePoll, &QTimer::timeout, this, &TFastLineSeries::pollFile);
+    }
+    d->filePoll->start();
+    Q_EMIT cleared();
+    emitChanged();
+    return true;
+}
+
+void TFastLineSeries::pollFile()
+{
+    d->refreshFile(*this);
+    const std::shared_ptr<SampleFile> &file = d->points.file();
+    if (!file || file->state() != SampleFile::State::Summarising)
+        d->filePoll->stop();
+    if (!file || file->state() == SampleFile::State::Failed)
+        return;
+    const double progress = file->progress();
+    if (progress != d->announcedProgress) {
+        d->announcedProgress = progress;
+        Q_EMIT loadProgressChanged(progress);
+    }
+}
+
+QString TFastLineSeries::sampleFile() const
+{
+    const std::shared_ptr<SampleFile> &file = d->points.file();
+    return file ? file->path() : QString();
+}
+
+double TFastLineSeries::loadProgress() const
+{
+    return d->fileProgress();
+}
+
+QString TFastLineSeries::errorString() const
+{
+    return d->error;
+}
+
 Extents TFastLineSeries::bounds() const
 {
     const Extents raw = d->points.extents();
@@ -305,5 +568,7 @@ Extents TFastLineSeries::bounds() const
 
 void TFastLineSeries::draw(QPainter &painter, const PlotView &view) const
 {
+    // The file is checked before every frame.
+    d->refreshFile(const_cast<TFastLineSeries &>(*this));
     paintLine(painter, view, d->shownPoints(), d->linePen);
 }

@@ -12,6 +12,7 @@
 
 #include <QMetaMethod>
 #include <QPointer>
+#include <QTimer>
 
 struct FPCHART_NO_EXPORT TFastLineSeries::Private
 {
@@ -36,9 +37,25 @@ struct FPCHART_NO_EXPORT TFastLineSeries::Private
     // A coalesced changed() is on its way through the event loop.
     bool pending = false;
 
+    // Why the last file failed to open or failed while open.
+    QString error;
+    // Polls the file's background summary while it runs.
+    QTimer *filePoll = nullptr;
+    // The progress last announced.
+    double announcedProgress = -1;
+
     /// The points as they are drawn and read out: raw values, and the value
     /// lists' multipliers.
     fpchart::Points shownPoints() const;
+
+    /// Before each frame: checks the file shown, if any, and takes in what
+    /// its summary has finished. A file that failed shows no points from
+    /// now on and reports it from the event loop.
+    void refreshFile(TFastLineSeries &series);
+    /// The fraction of the file summarised, 1 without a file.
+    double fileProgress() const;
+    /// Whether a file is shown that is still being summarised.
+    bool fileLoading() const;
 };
 
 namespace fpchart {

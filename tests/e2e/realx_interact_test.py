@@ -5,8 +5,11 @@
 
 """The built program's charts under a real pointer and keyboard: Xvfb with
 openbox, input through XTEST. After "График", the wheel over Chart1 changes
-its pixels and Home gives back the identical picture; a right click opens the
-context menu at the cursor with its six items; Tab moves the keyboard focus
+its pixels and Home gives back the identical picture, Alt+Left the zoomed one
+and Alt+Right the first again; the wheel over the bottom labels changes the
+curve but not the left labels; a box started on the 3-D back wall above
+the plot zooms; a right click opens the context menu at the
+cursor with its eight items; Tab moves the keyboard focus
 Chart1 -> Chart2 -> Chart3 (seen by the focus frame). Last, it zooms Chart1,
 points at a sample and saves the window with the readout as zoomed-readout.png.
 Through AT-SPI, Chart1's description gives all 45 points at first and, zoomed,
@@ -28,7 +31,7 @@ import xharness as xh  # noqa: E402
 from realx_test import STEP_TIMEOUT, find_layout, inset  # noqa: E402
 from xharness import Failure, check, log  # noqa: E402
 
-MENU_ITEMS = 6  # "Сбросить масштаб" … "Печать…"
+MENU_ITEMS = 8  # "Сбросить масштаб", "Шаг назад", "Шаг вперёд" … "Печать…"
 
 
 class Charts(rx.Window):
@@ -101,6 +104,83 @@ def wheel_and_home(charts):
     check(after.data == before.data, "Home did not give back Chart1's first picture "
           "(home-expected.png, home-got.png)")
     log("ok: Home gave back Chart1's first picture, pixel for pixel")
+
+    # One step back is the zoomed view, one forward the reset again.
+    for keys, expected, name in (("alt+Left", zoomed, "zoomed"), ("alt+Right", before, "first")):
+        charts.key(keys)
+        time.sleep(0.3)
+        got = charts.chart("Chart1")
+        if got.data != expected.data:
+            charts.save(expected, f"{keys}-expected.png")
+            charts.save(got, f"{keys}-got.png")
+        check(got.data == expected.data, f"{keys} did not give back Chart1's {name} picture "
+              f"({keys}-expected.png, {keys}-got.png)")
+        log(f"ok: {keys} gave back Chart1's {name} picture, pixel for pixel")
+
+
+def axis_wheel(charts):
+    """The wheel over the bottom labels zooms X alone: the curve changes, the
+    left labels, which show Y, stay pixel for pixel; Home gives back the
+    first picture."""
+    before = charts.chart("Chart1")
+    x, y, w, h = charts.rects["Chart1"]
+    red = xh.red_pixels(before, (0, 0, w, h))
+    check(len(red) > 80, "no curve in Chart1 to aim at")
+    left = min(px for px, _ in red)
+    low = max(py for _, py in red)  # the curve's lowest row, the plot's bottom
+    charts.session.move_pointer(x + w // 2, y + low + 8)  # on the bottom labels
+    charts.session.run(["xdotool", "click", "4", "click", "4"])
+    time.sleep(0.3)
+    after = charts.chart("Chart1")
+    changed = sum(1 for i in range(0, len(after.data), 4)
+                  if after.data[i:i + 3] != before.data[i:i + 3])
+    strip = (0, 0, max(left - 3, 1), h)  # the left labels, left of the curve
+    same_left = before.crop(*strip).data == after.crop(*strip).data
+    if changed <= 100 or not same_left:
+        charts.save(before, "axis-wheel-before.png")
+        charts.save(after, "axis-wheel-after.png")
+    check(changed > 100, f"the wheel over Chart1's bottom labels changed only {changed} pixels "
+          "(axis-wheel-before.png, axis-wheel-after.png)")
+    check(same_left, "the wheel over Chart1's bottom labels changed its left labels "
+          "(axis-wheel-before.png, axis-wheel-after.png)")
+    charts.save(after, "axis-wheel.png")
+    log(f"ok: the wheel over the bottom labels changed {changed} pixels, none left of the plot "
+        "(axis-wheel.png)")
+    charts.session.click(x + w // 2, y + h // 2)
+    charts.key("Home")
+    time.sleep(0.3)
+    check(charts.chart("Chart1").data == before.data, "Home did not undo the axis zoom")
+    log("ok: Home gave back Chart1's first picture after the axis zoom")
+
+
+def back_wall_box(charts):
+    """Chart1 is drawn in 3-D: a box started on the back wall's band above
+    the front plane zooms as one started inside the plot does."""
+    before = charts.chart("Chart1")
+    x, y, w, h = charts.rects["Chart1"]
+    red = xh.red_pixels(before, (0, 0, w, h))
+    left = min(px for px, _ in red)
+    top = min(py for _, py in red)  # the sine's peak, the plot's top row
+    session = charts.session
+    start = (x + left + 40, y + top - 8)  # above the front plane, on the wall
+    session.move_pointer(*start)
+    session.run(["xdotool", "mousedown", "1"])
+    session.move_pointer(start[0] + 20, start[1] + 30)
+    session.move_pointer(start[0] + 70, start[1] + 90)
+    session.run(["xdotool", "mouseup", "1"])
+    time.sleep(0.3)
+    after = charts.chart("Chart1")
+    changed = sum(1 for i in range(0, len(after.data), 4)
+                  if after.data[i:i + 3] != before.data[i:i + 3])
+    charts.save(after, "back-wall-box.png")
+    check(changed > 100, f"a box from the back wall's band changed only {changed} pixels "
+          "(back-wall-box.png)")
+    log(f"ok: a box from the back wall's band zoomed Chart1, {changed} pixels changed "
+        "(back-wall-box.png)")
+    charts.session.click(x + w // 2, y + h // 2)
+    charts.key("Home")
+    time.sleep(0.3)
+    check(charts.chart("Chart1").data == before.data, "Home did not undo the box zoom")
 
 
 def context_menu(charts):
@@ -221,6 +301,8 @@ def interaction_run(session, program, artifacts):
         plot_first(charts)
         described_whole(charts)
         wheel_and_home(charts)
+        axis_wheel(charts)
+        back_wall_box(charts)
         context_menu(charts)
         tab_order(charts)
         for caption in ("График 2", "График 3"):

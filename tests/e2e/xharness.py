@@ -211,6 +211,18 @@ def _load_xcb():
         lib.xcb_get_image_data.restype = ctypes.c_void_p
         lib.xcb_get_image_data.argtypes = [ctypes.POINTER(_GetImageReply)]
         lib.xcb_get_image_data_length.argtypes = [ctypes.POINTER(_GetImageReply)]
+        lib.xcb_generate_id.restype = ctypes.c_uint32
+        lib.xcb_generate_id.argtypes = [ctypes.c_void_p]
+        lib.xcb_create_window.restype = _Cookie
+        lib.xcb_create_window.argtypes = [
+            ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_int16,
+            ctypes.c_int16, ctypes.c_uint16, ctypes.c_uint16, ctypes.c_uint16, ctypes.c_uint16,
+            ctypes.c_uint32, ctypes.c_uint32, ctypes.c_void_p]
+        lib.xcb_map_window.restype = _Cookie
+        lib.xcb_map_window.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        lib.xcb_destroy_window.restype = _Cookie
+        lib.xcb_destroy_window.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        lib.xcb_flush.argtypes = [ctypes.c_void_p]
         _libc.free.argtypes = [ctypes.c_void_p]
         _xcb = lib
     return _xcb
@@ -368,6 +380,20 @@ class Screen:
         if self._conn:
             self._lib.xcb_disconnect(self._conn)
             self._conn = None
+
+    def map_probe(self):
+        """Maps a small plain window and returns its id."""
+        window = self._lib.xcb_generate_id(self._conn)
+        # depth and visual copied from the root, class InputOutput, no values
+        self._lib.xcb_create_window(self._conn, 0, window, self.root, 0, 0, 16, 16, 0, 1, 0, 0,
+                                    None)
+        self._lib.xcb_map_window(self._conn, window)
+        self._lib.xcb_flush(self._conn)
+        return window
+
+    def destroy(self, window):
+        self._lib.xcb_destroy_window(self._conn, window)
+        self._lib.xcb_flush(self._conn)
 
     def capture(self, x=0, y=0, width=None, height=None):
         width = self.width - x if width is None else width
@@ -581,6 +607,19 @@ class XSession:
 
         wait_until(wm_running, 30, 0.1, "openbox to manage the screen")
         self.screen = Screen(self.display)
+        # openbox names itself the window manager before its event loop
+        # runs, and a window mapped in between may never be managed: wait
+        # until it has managed one of ours.
+        probe = self.screen.map_probe()
+
+        def managed():
+            if self.openbox.poll() is not None:
+                raise HarnessError("openbox exited (see openbox.log)")
+            out = self.run(["xprop", "-id", str(probe), "WM_STATE"], check=False)
+            return "window state" in out
+
+        wait_until(managed, 30, 0.1, "openbox to manage a first window")
+        self.screen.destroy(probe)
 
     def stop(self):
         if self.screen:
@@ -653,12 +692,21 @@ class XSession:
             shown = re.search(r"Map State:\s+(\S+)", info)
             parts.append(f"window {wid} {m.group(1) if m else '?'} "
                          f"{shown.group(1) if shown else '?'}")
+            if shown and shown.group(1) == "IsUnMapped":
+                tree = self.run(["xwininfo", "-id", wid, "-tree"], check=False)
+                parent = re.search(r"Parent window id: (\S+)", tree)
+                props = self.run(["xprop", "-id", wid, "WM_STATE", "_NET_WM_STATE",
+                                  "WM_HINTS", "_NET_WM_WINDOW_TYPE"], check=False)
+                parts.append(f"parent {parent.group(1) if parent else '?'}, "
+                             + "; ".join(line.strip() for line in props.splitlines()))
         if len(parts) == 1:
             parts.append("no windows")
         if self.openbox and self.openbox.poll() is not None:
             parts.append(f"openbox exited with {self.openbox.returncode}")
         if state != "gone":
             parts.append(self.where_stuck(pid))
+        if self.openbox and self.openbox.poll() is None:
+            parts.append("openbox: " + self.where_stuck(self.openbox.pid))
         return ", ".join(parts)
 
     def where_stuck(self, pid):

@@ -203,7 +203,8 @@ void TestLanguage::programTextsAreRussian()
     menu->close();
     QCOMPARE(
         captions,
-        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Копировать изображение"),
+        (QStringList {QStringLiteral("Сбросить масштаб"), QStringLiteral("Шаг назад"),
+                      QStringLiteral("Шаг вперёд"), QStringLiteral("Копировать изображение"),
                       QStringLiteral("Сохранить изображение…"), QStringLiteral("Копировать данные"),
                       QStringLiteral("Сохранить данные…"), QStringLiteral("Печать…")}));
 
@@ -238,6 +239,22 @@ void TestLanguage::programTextsAreRussian()
         message = currentExceptionMessage();
     }
     QCOMPARE(message, QStringLiteral("Произошла неизвестная ошибка."));
+
+    // Why a sample file cannot be shown.
+    TFastLineSeries series;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+    QVERIFY(!series.openSampleFile(QStringLiteral("x.raw"), TFastLineSeries::SampleFormat::Float64,
+                                   0, 0));
+    QCOMPARE(series.errorString(), QStringLiteral("Шаг по X должен быть конечным и больше 0"));
+    QTemporaryDir samples;
+    const QString odd = samples.filePath(QStringLiteral("odd.raw"));
+    QFile oddFile(odd);
+    QVERIFY(oddFile.open(QIODevice::WriteOnly) && oddFile.write("12345") == 5);
+    oddFile.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+    QVERIFY(!series.openSampleFile(odd, TFastLineSeries::SampleFormat::Float32));
+    QCOMPARE(series.errorString(),
+             QStringLiteral("Размер «%1» не кратен размеру отсчёта").arg(odd));
 
     // The menu bar and the stored layout stay as they are.
     QStringList bar;

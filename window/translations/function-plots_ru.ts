@@ -8,6 +8,14 @@
         <translation>Сбросить масштаб</translation>
     </message>
     <message>
+        <source>Step back</source>
+        <translation>Шаг назад</translation>
+    </message>
+    <message>
+        <source>Step forward</source>
+        <translation>Шаг вперёд</translation>
+    </message>
+    <message>
         <source>Copy image</source>
         <translation>Копировать изображение</translation>
     </message>
@@ -220,6 +228,49 @@
             <numerusform>в видимой области %1 из %n точек</numerusform>
             <numerusform>в видимой области %1 из %n точек</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TFastLineSeries</name>
+    <message>
+        <source>Cannot open “%1”: %2</source>
+        <translation>Не удаётся открыть «%1»: %2</translation>
+    </message>
+    <message>
+        <source>“%1” is not a regular file</source>
+        <translation>«%1» не является обычным файлом</translation>
+    </message>
+    <message>
+        <source>“%1” holds no samples</source>
+        <translation>В «%1» нет отсчётов</translation>
+    </message>
+    <message>
+        <source>The size of “%1” is not a whole number of samples</source>
+        <translation>Размер «%1» не кратен размеру отсчёта</translation>
+    </message>
+    <message>
+        <source>“%1” holds more than %2 samples</source>
+        <translation>В «%1» больше %2 отсчётов</translation>
+    </message>
+    <message>
+        <source>Cannot map “%1”: %2</source>
+        <translation>Не удаётся отобразить «%1» в память: %2</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to show “%1”</source>
+        <translation>Недостаточно памяти, чтобы показать «%1»</translation>
+    </message>
+    <message>
+        <source>“%1” got shorter while it was open</source>
+        <translation>Файл «%1» стал короче, пока был открыт</translation>
+    </message>
+    <message>
+        <source>“%1” was written to while it was open</source>
+        <translation>Файл «%1» изменили, пока он был открыт</translation>
+    </message>
+    <message>
+        <source>The spacing of X must be finite and above 0</source>
+        <translation>Шаг по X должен быть конечным и больше 0</translation>
     </message>
 </context>
 <context>

@@ -27,8 +27,10 @@ struct Overlay;
 
 /// What a user can do with a chart: read a point under the cursor, zoom to
 /// a dragged box, zoom with the wheel about the cursor, pan with the middle
-/// button or Ctrl and the left one, work it from the keyboard and open its
-/// context menu (reset, copy and save the picture or the data, print).
+/// button or Ctrl and the left one, zoom and pan one axis alone over its
+/// labels, step back and forward through the views, work it from the
+/// keyboard and open its context menu (reset and step through the view,
+/// copy and save the picture or the data, print).
 ///
 /// Made and owned by its chart, whose events it watches. Every kind of
 /// interaction is on by default and can be turned off.
@@ -92,13 +94,30 @@ public:
 
     /// Both axes back on their automatic ranges.
     void resetView();
-    /// Shows exactly the values under the widget rectangle \a box.
+    /// Shows exactly the values under the widget rectangle \a box, which
+    /// must lie within the plot area and have a width and a height; any
+    /// other box is refused and changes nothing.
     void zoomToBox(const QRectF &box);
     /// Scales both ranges by \a factor (below 1 zooms in) about the widget
     /// point \a centre, whose values stay where they are.
     void zoomBy(double factor, QPointF centre);
     /// Moves the view so the data follows the mouse by \a pixels.
     void panBy(QPointF pixels);
+
+    /// Whether there is a view before the one shown to step back to.
+    ///
+    /// Every zoom, pan and reset, by the user or through the functions
+    /// above, is one step of the view's history, which goBack() and
+    /// goForward() step through as plotting toolbars do. A view set by other
+    /// means since the last step counts as a step of its own, so going back
+    /// always returns to the view before the one shown.
+    bool canGoBack() const;
+    /// Whether there is a view after the one shown, left by goBack().
+    bool canGoForward() const;
+    /// Shows the view before the one shown, if there is one; see canGoBack().
+    void goBack();
+    /// Shows the view after the one shown, if there is one.
+    void goForward();
 
     /// The context menu while it is open.
     QMenu *contextMenu() const;

@@ -222,13 +222,15 @@ void tst_ChartLayout::layout_data()
         << QList<int> {49, 70, 91, 113}
         << texts("0.3 0.4 0.5 0.6 0.7 0.8 0.9 1")
         << QList<int> {163, 144, 125, 107, 88, 69, 51, 32};
+    // Steps of 0.2 would put some rows 14 px apart: 13 px labels with 1 px
+    // between them, less than their 10 % (1.3 px).
     QTest::newRow("Chart1 sine, title hidden")
         << [] { Setup s = with(chart1(), Data::Sin); s.titleVisible = false; return s; }()
         << QRect(1, 8, 223, 0) << QRect(38, 26, 91, 146) << QRect(54, 8, 93, 148) << 17 << QRect(154, 8, 62, 21)
         << texts("-5 0 5")
         << QList<int> {48, 83, 118}
-        << texts("-0.8 -0.6 -0.4 -0.2 0 0.2 0.4 0.6 0.8")
-        << QList<int> {157, 142, 128, 113, 99, 84, 69, 55, 40};
+        << texts("-0.5 0 0.5")
+        << QList<int> {135, 99, 62};
     QTest::newRow("Chart1 sine, two title lines")
         << [] { Setup s = with(chart1(), Data::Sin); s.titleLines = 2; return s; }()
         << QRect(1, 8, 223, 26) << QRect(38, 52, 91, 120) << QRect(54, 34, 93, 122) << 17 << QRect(154, 34, 62, 21)
@@ -241,8 +243,8 @@ void tst_ChartLayout::layout_data()
         << QRect(1, 8, 223, 0) << QRect(38, 26, 91, 146) << QRect(54, 8, 93, 148) << 17 << QRect(154, 8, 62, 21)
         << texts("-5 0 5")
         << QList<int> {48, 83, 118}
-        << texts("-0.8 -0.6 -0.4 -0.2 0 0.2 0.4 0.6 0.8")
-        << QList<int> {157, 142, 128, 113, 99, 84, 69, 55, 40};
+        << texts("-0.5 0 0.5")
+        << QList<int> {135, 99, 62};
     QTest::newRow("Chart1 sine, margin 10")
         << [] { Setup s = with(chart1(), Data::Sin); s.marginTop = 10; return s; }()
         << QRect(1, 20, 223, 13) << QRect(38, 51, 91, 121) << QRect(54, 33, 93, 123) << 17 << QRect(154, 33, 62, 21)
@@ -318,8 +320,8 @@ void tst_ChartLayout::layout_data()
         << QRect(1, 8, 223, 13) << QRect(38, 22, 108, 150) << QRect(37, 21, 110, 152) << 0 << QRect(154, 21, 62, 21)
         << texts("-6 -4 -2 0 2 4 6")
         << QList<int> {41, 58, 75, 92, 108, 125, 142}
-        << texts("-0.8 -0.6 -0.4 -0.2 0 0.2 0.4 0.6 0.8")
-        << QList<int> {156, 141, 126, 111, 97, 82, 67, 52, 37};
+        << texts("-0.5 0 0.5")
+        << QList<int> {134, 97, 59};
     QTest::newRow("Chart1 sine, no legend")
         << [] { Setup s = with(chart1(), Data::Sin); s.legend.clear(); return s; }()
         << QRect(1, 8, 223, 13) << QRect(38, 45, 156, 127) << QRect(60, 21, 158, 129) << 23 << QRect()

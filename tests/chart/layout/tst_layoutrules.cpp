@@ -158,7 +158,9 @@ void tst_LayoutRules::autoRange_data()
     QTest::newRow("constant") << 5.0 << 5.0 << true << 4.5 << 5.5;
     QTest::newRow("negative constant") << -2.0 << -2.0 << true << -2.2 << -1.8;
     QTest::newRow("one ulp apart") << 0.3 << 0.30000000000000004 << true << 0.27 << 0.33;
-    QTest::newRow("denormal") << 5e-324 << 5e-324 << true << -1.0 << 1.0;
+    // The smallest subnormal: 16 of them around it, as the narrowest range.
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("denormal") << denormal << denormal << true << -7 * denormal << 9 * denormal;
     QTest::newRow("huge constant") << 1e308 << 1e308 << true << 9e307 << 1.1e308;
     QTest::newRow("largest constant")
         << kDoubleMax << kDoubleMax << true << kDoubleMax * 0.9 << kDoubleMax;

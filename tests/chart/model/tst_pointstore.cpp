@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,88 @@ using Pairs = QList<std::pair<double, double>>;
 
 } // namespace
 
+namespace fpchart {
+
+// What a failed comparison of ranges prints.
+char *toString(const Range &r)
+{
+    return QTest::toString(
+        QStringLiteral("[%1, %2]").arg(r.min, 0, 'g', 17).arg(r.max, 0, 'g', 17));
+}
+
+} // namespace fpchart
+
+namespace {
+
+/// The bits of a double: QCOMPARE on doubles forgives the last bits.
+std::uint64_t bits(double v)
+{
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+/// Counts in a Fenwick tree: the reference for the index a point gets when
+/// it arrives, from where it ends up, computed apart from the store.
+class Counts
+{
+public:
+    explicit Counts(std::size_t n) : m_tree(n + 1, 0) { }
+    void add(std::size_t i)
+    {
+        for (++i; i < m_tree.size(); i += i & (~i + 1))
+            ++m_tree[i];
+    }
+    /// How many of [0, i) were added.
+    std::size_t below(std::size_t i) const
+    {
+        std::size_t s = 0;
+        for (; i > 0; i -= i & (~i + 1))
+            s += m_tree[i];
+        return s;
+    }
+
+private:
+    std::vector<std::size_t> m_tree;
+};
+
+/// A point as the tests add it: its values and what it has of its own.
+struct Arrival
+{
+    double x;
+    double y;
+    QString label;
+    QColor color;
+};
+
+/// Where each point ends up: arrivals sorted by X in \a order, equal X in
+/// the order they came; result[k] is the arrival at index k.
+std::vector<std::size_t> finalOrder(const std::vector<Arrival> &a, PointStore::Order order)
+{
+    std::vector<std::size_t> at(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        at[k] = k;
+    std::stable_sort(at.begin(), at.end(), [&](std::size_t i, std::size_t j) {
+        return order == PointStore::Order::Descending ? a[i].x > a[j].x : a[i].x < a[j].x;
+    });
+    return at;
+}
+
+/// The extremes of the finite values in [i, j), by a plain scan.
+std::pair<double, double> scan(const PointStore &s, std::size_t i, std::size_t j)
+{
+    double lo = kInf;
+    double hi = -kInf;
+    for (std::size_t k = i; k < j; ++k) {
+        const double v = s.y(k);
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(Range)
 Q_DECLARE_METATYPE(PointStore::Order)
 Q_DECLARE_METATYPE(PointStore::Refusal::Reason)
@@ -81,6 +164,17 @@ private Q_SLOTS:
     void reorderCarriesEverything();
     void pyramidMinMaxExact();
     void arrayMappedAndPoisoned();
+    void arrivalOrders_data();
+    void arrivalOrders();
+    void ringKeepsTheLast_data();
+    void ringKeepsTheLast();
+    void ringPyramidExactAfterWraps();
+    void ringMemoryBounded();
+    void ringTakesAnyOrder();
+    void evenXExact_data();
+    void evenXExact();
+    void evenXLeavesTheGrid();
+    void arrayFrontAndRing();
 };
 
 void tst_PointStore::addPlacesPoints_data()
@@ -151,9 +245,9 @@ void tst_PointStore::ownDataFollowsItsPoint()
     QCOMPARE(store.color(3), std::optional<QRgb>(QColor(Qt::green).rgba()));
     const Points points = store.points();
     QCOMPARE(points.breakCount, std::size_t(1));
-    QCOMPARE(points.breaks[0], std::size_t(2));
+    QCOMPARE(points.breaks[0] - points.indexBase, std::size_t(2));
     QCOMPARE(points.colorCount, std::size_t(3));
-    QCOMPARE(points.colors[0].first, std::size_t(1));
+    QCOMPARE(points.colors[0].first - points.indexBase, std::size_t(1));
 }
 
 void tst_PointStore::extents_data()
@@ -351,14 +445,14 @@ void tst_PointStore::reorderCarriesEverything()
     QCOMPARE(store.y(2), 20.0);
     QCOMPARE(store.color(4), std::optional<QRgb>(QColor(Qt::blue).rgba()));
     QCOMPARE(store.points().breakCount, std::size_t(1));
-    QCOMPARE(store.points().breaks[0], std::size_t(0));
+    QCOMPARE(store.points().breaks[0] - store.points().indexBase, std::size_t(0));
     QVERIFY(store.points().ascending);
 
     store.setOrder(PointStore::Order::Descending);
     QCOMPARE(xs(store), (QList<double> {4, 3, 2, 1, 1}));
     // Equal X keep the order they had.
     QCOMPARE(store.label(3), QStringLiteral("nan"));
-    QCOMPARE(store.points().breaks[0], std::size_t(3));
+    QCOMPARE(store.points().breaks[0] - store.points().indexBase, std::size_t(3));
     QCOMPARE(store.color(0), std::optional<QRgb>(QColor(Qt::blue).rgba()));
 
     // No order leaves the points where they are.
@@ -502,6 +596,431 @@ void tst_PointStore::arrayMappedAndPoisoned()
     a.clear();
     QCOMPARE(a.size(), std::size_t(0));
     QCOMPARE(a.capacity(), std::size_t(0));
+}
+
+void tst_PointStore::arrivalOrders_data()
+{
+    QTest::addColumn<PointStore::Order>("order");
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("own"); // with labels, colours and breaks
+
+    using O = PointStore::Order;
+    // Enough points that some go straight in at either end, others wait in
+    // runs and are merged, several times over.
+    for (const O order : {O::Ascending, O::Descending}) {
+        const char *name = order == O::Ascending ? "ascending store" : "descending store";
+        for (const char *arrival : {"ascending", "descending", "random", "sawtooth", "few X"}) {
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(arrival))))
+                << order << QString::fromLatin1(arrival) << 30000 << false;
+        }
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1, random with own data").arg(QLatin1String(name))))
+            << order << QStringLiteral("random") << 20000 << true;
+    }
+}
+
+// Whatever the order of arrival, every point ends where a stable sort by X
+// puts it, with its own Y, break, colour and label, and add() returns the
+// index it had when it came: the points before it among those there then.
+// Reads in between see every point at once.
+void tst_PointStore::arrivalOrders()
+{
+    QFETCH(PointStore::Order, order);
+    QFETCH(QString, arrival);
+    QFETCH(int, count);
+    QFETCH(bool, own);
+    const auto n = static_cast<std::size_t>(count);
+    std::vector<Arrival> a(n);
+    Noise noise;
+    for (std::size_t k = 0; k < n; ++k) {
+        double x = 0;
+        if (arrival == QLatin1String("ascending"))
+            x = double(k);
+        else if (arrival == QLatin1String("descending"))
+            x = -double(k);
+        else if (arrival == QLatin1String("random"))
+            x = noise() * 1000;
+        else if (arrival == QLatin1String("sawtooth"))
+            x = double(k % 5000) + double(k / 5000) * 0.5;
+        else
+            x = std::floor((noise() + 1) * 4); // eight values, many equal
+        a[k].x = x;
+        a[k].y = double(k); // names the point
+        if (own && k % 97 == 0)
+            a[k].y = kNaN;
+        if (own && k % 31 == 0)
+            a[k].label = QString::number(k);
+        if (own && k % 53 == 0)
+            a[k].color = QColor::fromRgb(QRgb(0xff000000u | (k & 0xffffffu)));
+    }
+    const std::vector<std::size_t> at = finalOrder(a, order);
+    std::vector<std::size_t> rankOf(n);
+    for (std::size_t r = 0; r < n; ++r)
+        rankOf[at[r]] = r;
+
+    PointStore store;
+    store.setOrder(order);
+    Counts seen(n);
+    Noise when;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto index = store.add(a[k].x, a[k].y, a[k].label, a[k].color);
+        QVERIFY(index);
+        const std::size_t expected = seen.below(rankOf[k]);
+        QCOMPARE(*index, expected);
+        seen.add(rankOf[k]);
+        // Now and then a read, which sees the point where it belongs.
+        if (when() > 0.995) {
+            QCOMPARE(store.size(), k + 1);
+            QCOMPARE(store.x(*index), a[k].x);
+            QCOMPARE(bits(store.y(*index)), bits(a[k].y));
+        }
+    }
+    QCOMPARE(store.size(), n);
+    std::size_t breaks = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const Arrival &p = a[at[r]];
+        QCOMPARE(store.x(r), p.x);
+        QCOMPARE(bits(store.y(r)), bits(p.y));
+        QCOMPARE(store.label(r), p.label);
+        QCOMPARE(store.color(r),
+                 p.color.isValid() ? std::optional<QRgb>(p.color.rgba()) : std::nullopt);
+        breaks += std::isnan(p.y) ? 1U : 0U;
+    }
+    const Points points = store.points();
+    QCOMPARE(points.breakCount, breaks);
+    for (std::size_t b = 0; b < points.breakCount; ++b)
+        QVERIFY(std::isnan(store.y(points.breaks[b] - points.indexBase)));
+    QCOMPARE(points.ascending, order == PointStore::Order::Ascending);
+    // The pyramid over the merged points is exact on finite stretches.
+    std::size_t from = 0;
+    for (std::size_t b = 0; b <= points.breakCount; ++b) {
+        const std::size_t to = b < points.breakCount ? points.breaks[b] - points.indexBase : n;
+        if (to > from + 1) {
+            const std::size_t mid = from + (to - from) / 3;
+            QCOMPARE(points.pyramid->minMax(points.y, mid, to), scan(store, mid, to));
+        }
+        from = to + 1;
+    }
+}
+
+void tst_PointStore::ringKeepsTheLast_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("bulk");
+    // Below the smallest ring with a pyramid, with a few levels, and one
+    // whose rounded capacity is larger than the count.
+    for (const int maximum : {300, 5000, 70000}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, one at a time").arg(maximum)))
+            << maximum << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, in bulk").arg(maximum))) << maximum << true;
+    }
+}
+
+// A store with a maximum count keeps the last points, drops the oldest in
+// the order they came, and its extents, breaks, colours and labels are
+// those of the points it keeps.
+void tst_PointStore::ringKeepsTheLast()
+{
+    QFETCH(int, maximum);
+    QFETCH(bool, bulk);
+    const auto k = static_cast<std::size_t>(maximum);
+    PointStore store;
+    store.setMaximumCount(k);
+    const std::size_t total = 7 * k + 13;
+    auto yOf = [](std::size_t i) {
+        if (i % 1009 == 5)
+            return kNaN;
+        return std::sin(double(i) / 37.0) * double(1 + i % 7);
+    };
+    std::size_t added = 0;
+    Noise step;
+    const double checkShare = bulk ? 1.0 : 60.0 / double(total);
+    while (added < total) {
+        if (bulk) {
+            const std::size_t m = std::min<std::size_t>(
+                total - added, 1 + static_cast<std::size_t>((step() + 1) * double(k) / 3));
+            std::vector<double> x(m);
+            std::vector<double> y(m);
+            for (std::size_t j = 0; j < m; ++j) {
+                x[j] = double(added + j);
+                y[j] = yOf(added + j);
+                if (!std::isfinite(y[j]))
+                    y[j] = 0; // bulk input is finite
+            }
+            QVERIFY(!store.append(x, y, {}));
+            added += m;
+        } else {
+            const std::size_t i = added++;
+            const QString label = i % 10 == 0 ? QString::number(i) : QString();
+            QVERIFY(store.add(double(i), yOf(i), label, QColor()));
+        }
+        const std::size_t n = std::min(added, k);
+        QCOMPARE(store.size(), n);
+        // Checked now and then: about sixty times a row, each a full scan.
+        if ((step() + 1) / 2 > checkShare && added != total)
+            continue;
+        const std::size_t first = added - n;
+        QCOMPARE(store.x(0), double(first));
+        QCOMPARE(store.x(n - 1), double(added - 1));
+        const Extents e = store.extents();
+        QCOMPARE(e.x, (Range {double(first), double(added - 1)}));
+        const auto [lo, hi] = scan(store, 0, n);
+        QCOMPARE(e.y, (Range {lo, hi}));
+        if (!bulk) {
+            const Points points = store.points();
+            std::size_t breaks = 0;
+            for (std::size_t i = first; i < added; ++i)
+                breaks += i % 1009 == 5 ? 1U : 0U;
+            QCOMPARE(points.breakCount, breaks);
+            for (std::size_t b = 0; b < points.breakCount; ++b)
+                QCOMPARE((points.breaks[b] - points.indexBase + first) % 1009, std::size_t(5));
+            for (std::size_t i = 0; i < n; i += 7)
+                QCOMPARE(store.label(i),
+                         (first + i) % 10 == 0 ? QString::number(first + i) : QString());
+        }
+    }
+}
+
+// Many times round the ring, the pyramid still gives every range of points
+// the extremes a plain scan finds.
+void tst_PointStore::ringPyramidExactAfterWraps()
+{
+    for (const std::size_t k : {std::size_t(3000), std::size_t(40000), std::size_t(600000)}) {
+        PointStore store;
+        store.setMaximumCount(k);
+        Noise noise;
+        const std::size_t total = 11 * k + 777;
+        for (std::size_t i = 0; i < total; ++i) {
+            // A few extremes far out, so a stale block would show.
+            double y = noise();
+            if (i % 4099 == 0)
+                y *= 100;
+            if (!store.appendFast(double(i), y))
+                QVERIFY(store.add(double(i), y, QString(), QColor()));
+        }
+        const Points points = store.points();
+        QCOMPARE(points.count, k);
+        QVERIFY(points.pyramid->covered() > 0 || k < 2048);
+        Noise pick;
+        for (int r = 0; r < 300; ++r) {
+            auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(k));
+            auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(k));
+            if (i > j)
+                std::swap(i, j);
+            j = std::max(j, i + 1);
+            QCOMPARE(points.pyramid->minMax(points.y, i, j), scan(store, i, j));
+        }
+        QCOMPARE(points.pyramid->minMax(points.y, 0, k), scan(store, 0, k));
+    }
+}
+
+// Ten windows' worth of points through a ring leave its memory where one
+// window left it: bounded by the window, not by what went through.
+void tst_PointStore::ringMemoryBounded()
+{
+    const std::size_t k = 200000;
+    PointStore store;
+    store.setMaximumCount(k);
+    std::vector<double> x(1000);
+    std::vector<double> y(1000);
+    std::size_t added = 0;
+    std::size_t afterOne = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (std::size_t i = 0; i < k; ++i, ++added) {
+            if (!store.appendFast(double(added), double(i % 17)))
+                QVERIFY(store.add(double(added), double(i % 17), QString(), QColor()));
+        }
+        if (round == 0)
+            afterOne = store.bytes();
+    }
+    QCOMPARE(store.size(), k);
+    QCOMPARE(store.bytes(), afterOne);
+    // Two values a point, a ring rounded up by at most a sixteenth, and a
+    // pyramid twice the usual size.
+    QVERIFY2(double(store.bytes()) <= 16.0 * double(k) * (1 + 1.0 / 16) * 1.04,
+             qPrintable(QString::number(store.bytes())));
+}
+
+// Points arriving in any order into a ring: it keeps the last ones of the
+// merged order, as if each arrival beyond the count dropped the first point.
+void tst_PointStore::ringTakesAnyOrder()
+{
+    const std::size_t k = 5000;
+    const std::size_t n = 60000;
+    std::vector<Arrival> a(n);
+    Noise noise;
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = {std::floor(noise() * 20000), double(i), QString(), QColor()};
+    PointStore store;
+    store.setMaximumCount(k);
+    // The reference: every point, in order, and the first ones dropped.
+    std::vector<std::pair<double, std::size_t>> kept; // (x, arrival)
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto at = std::upper_bound(
+            kept.begin(), kept.end(), a[i].x,
+            [](double v, const std::pair<double, std::size_t> &e) { return v < e.first; });
+        const auto rank = static_cast<std::size_t>(at - kept.begin());
+        kept.insert(at, {a[i].x, i});
+        std::optional<std::size_t> expected = rank;
+        if (kept.size() > k) {
+            kept.erase(kept.begin());
+            expected = rank == 0 ? std::nullopt : std::optional<std::size_t>(rank - 1);
+        }
+        QCOMPARE(store.add(a[i].x, a[i].y, QString(), QColor()), expected);
+        if (i % 7919 == 0 || i == n - 1) {
+            QCOMPARE(store.size(), kept.size());
+            for (std::size_t r = 0; r < kept.size(); r += 13)
+                QCOMPARE(store.y(r), double(kept[r].second));
+            QCOMPARE(store.extents().x, (Range {kept.front().first, kept.back().first}));
+        }
+    }
+}
+
+void tst_PointStore::evenXExact_data()
+{
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("dx");
+    QTest::newRow("tenths") << 0.0 << 0.1;
+    QTest::newRow("thirds from a negative start") << -7.25 << 1.0 / 3;
+    QTest::newRow("a large start, a small step") << 1e9 << 1e-7;
+    QTest::newRow("huge values") << -1e300 << 3e295;
+}
+
+// X of an evenly spaced store is x0 + k * dx with the product and the sum
+// each rounded, bit for bit, also after points were dropped, and costs no
+// memory of its own.
+void tst_PointStore::evenXExact()
+{
+    QFETCH(double, x0);
+    QFETCH(double, dx);
+    // Written so that no compiler may fuse the product into the sum.
+    auto expected = [x0, dx](std::size_t k) {
+        volatile double product = static_cast<double>(k) * dx;
+        return x0 + product;
+    };
+    PointStore store;
+    QVERIFY(store.setEvenX(x0, dx));
+    const std::size_t n = 300000;
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = std::cos(double(i) * 0.01);
+    QVERIFY(!store.appendY(std::span(y).first(1000)));
+    for (std::size_t i = 1000; i < n; ++i) {
+        if (!store.appendFastY(y[i]))
+            QVERIFY(store.add(store.nextEvenX(), y[i], QString(), QColor()));
+    }
+    QVERIFY(store.evenX());
+    for (std::size_t i = 0; i < n; i += 997)
+        QCOMPARE(bits(store.x(i)), bits(expected(i)));
+    QCOMPARE(bits(store.x(n - 1)), bits(expected(n - 1)));
+    const Points points = store.points();
+    QVERIFY(!points.x);
+    QCOMPARE(bits(points.even.at(points.even.first + n - 1)), bits(expected(n - 1)));
+    QCOMPARE(store.extents().x, (Range {expected(0), expected(n - 1)}));
+    // No X values: about half the memory of the same points with them.
+    PointStore explicitX;
+    for (std::size_t i = 0; i < n; ++i)
+        QVERIFY(explicitX.add(expected(i), y[i], QString(), QColor()));
+    QVERIFY2(double(store.bytes()) <= 0.52 * double(explicitX.bytes()),
+             qPrintable(QStringLiteral("%1 against %2").arg(store.bytes()).arg(explicitX.bytes())));
+
+    // A ring of them: X runs on from the points that went.
+    PointStore ring;
+    QVERIFY(ring.setEvenX(x0, dx));
+    ring.setMaximumCount(1000);
+    for (std::size_t i = 0; i < 4321; ++i)
+        QVERIFY(ring.add(ring.nextEvenX(), y[i], QString(), QColor()));
+    QCOMPARE(ring.size(), std::size_t(1000));
+    QCOMPARE(bits(ring.x(0)), bits(expected(3321)));
+    QCOMPARE(bits(ring.x(999)), bits(expected(4320)));
+    QVERIFY(!ring.appendY(std::span(y).first(2500)));
+    QCOMPARE(bits(ring.x(0)), bits(expected(4321 + 1500)));
+    QCOMPARE(ring.y(0), y[1500]);
+}
+
+// A point off the spacing makes the store keep X in an array, with the
+// values the spacing gave; a setting that cannot hold is refused.
+void tst_PointStore::evenXLeavesTheGrid()
+{
+    PointStore store;
+    QVERIFY(!store.setEvenX(0, 0));
+    QVERIFY(!store.setEvenX(0, -1));
+    QVERIFY(!store.setEvenX(kNaN, 1));
+    QVERIFY(!store.setEvenX(0, kInf));
+    QVERIFY(store.setEvenX(1, 0.5));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(store.add(1 + i * 0.5, i, QString(), QColor()), std::optional<std::size_t>(i));
+    QVERIFY(store.evenX());
+    QVERIFY(!store.setEvenX(0, 1)); // not empty
+    QCOMPARE(store.add(2.25, 99, QString(), QColor()), std::optional<std::size_t>(3));
+    QVERIFY(!store.evenX());
+    QCOMPARE(xs(store), (QList<double> {1, 1.5, 2, 2.25, 2.5, 3, 3.5, 4, 4.5, 5, 5.5}));
+    QVERIFY(store.points().x);
+    // A cleared store keeps neither points nor, once left, the spacing.
+    store.clear();
+    QVERIFY(!store.evenX());
+}
+
+// The array takes values at its front and, as a ring, at both ends while
+// dropping at the other, the values always in one piece.
+void tst_PointStore::arrayFrontAndRing()
+{
+    DoubleArray a;
+    for (int i = 0; i < 100000; ++i) {
+        if (a.frontRoom() == 0)
+            a.reserveFront(1);
+        a.prependUnchecked(-double(i));
+    }
+    QCOMPARE(a.size(), std::size_t(100000));
+    QCOMPARE(a[0], -99999.0);
+    QCOMPARE(a.back(), 0.0);
+    a.reserve(a.size() + 1);
+    a.insertUnchecked(3, 0.5, true);
+    a.insertUnchecked(a.size() - 2, 1.5, false);
+    QCOMPARE(a[2], -99997.0);
+    QCOMPARE(a[3], 0.5);
+    QCOMPARE(a[4], -99996.0);
+    QCOMPARE(a[a.size() - 3], 1.5);
+    QCOMPARE(a[a.size() - 2], -1.0);
+    QCOMPARE(a.back(), 0.0);
+
+    DoubleArray r;
+    r.setRing(1024);
+    QCOMPARE(r.ring(), std::size_t(1024));
+#if defined(__linux__)
+    QVERIFY(r.mirrored());
+#endif
+    const std::size_t origin = r.origin();
+    double next = 0;
+    double first = 0;
+    for (int i = 0; i < 10000; ++i) {
+        if (r.size() == 1000) {
+            r.dropFront(1);
+            ++first;
+        }
+        r.reserve(r.size() + 1);
+        r.appendUnchecked(next++);
+        QCOMPARE(r.origin(), origin + std::size_t(first));
+    }
+    for (std::size_t i = 0; i < r.size(); ++i)
+        QCOMPARE(r[i], first + double(i));
+    r.dropFront(500);
+    // Round the front past the start of the memory: 500 kept, 524 put in
+    // front, the ring full.
+    for (int i = 0; i < 524; ++i)
+        r.prependUnchecked(-double(i + 1));
+    QCOMPARE(r.size(), std::size_t(1024));
+    QCOMPARE(r.frontRoom(), std::size_t(0));
+    QCOMPARE(r[0], -524.0);
+    QCOMPARE(r[523], -1.0);
+    QCOMPARE(r[524], first + 500);
+    QCOMPARE(r.back(), next - 1);
+#if defined(DOUBLE_ARRAY_ASAN)
+    QVERIFY(__asan_address_is_poisoned(r.data() + r.size()));
+    QVERIFY(__asan_address_is_poisoned(r.data() - 1));
+#endif
 }
 
 QTEST_APPLESS_MAIN(tst_PointStore)

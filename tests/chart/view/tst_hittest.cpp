@@ -5,6 +5,8 @@
 // readout's radius, found by binary search where X ascends and by a scan
 // where it does not, with the same answer.
 
+#include "layout/ChartLayout.h"
+#include "model/MinMaxPyramid.h"
 #include "view/HitTest.h"
 
 #include <QtTest>
@@ -39,6 +41,8 @@ class tst_HitTest : public QObject
 
 private Q_SLOTS:
     void pixelMap();
+    void placeAt_data();
+    void placeAt();
     void nearest_data();
     void nearest();
     void multipliers();
@@ -57,6 +61,55 @@ void tst_HitTest::pixelMap()
     QVERIFY(y(100) == 0.5);
     QVERIFY(y(25) == 75.5);
     QCOMPARE(shownArea(QRect(3, 4, 10, 20)), QRectF(2.5, 3.5, 11, 21));
+}
+
+Q_DECLARE_METATYPE(Place)
+
+void tst_HitTest::placeAt_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<Place>("place");
+
+    // See placeAt(): a 3-D plot at x 40 … 239, y 30 … 149, its back wall 15
+    // up and right, a bottom label overhanging the plot's right end and a
+    // left one its top.
+    QTest::newRow("in the plot") << QPoint(100, 100) << Place::Grid;
+    QTest::newRow("the plot's first pixel") << QPoint(40, 30) << Place::Grid;
+    QTest::newRow("the plot's last pixel") << QPoint(239, 149) << Place::Grid;
+    QTest::newRow("the wall's band above") << QPoint(100, 20) << Place::Grid;
+    QTest::newRow("the wall's band at the right") << QPoint(245, 100) << Place::Grid;
+    QTest::newRow("the wall's top corner") << QPoint(254, 15) << Place::Grid;
+    QTest::newRow("above the plot, left of the wall") << QPoint(45, 20) << Place::None;
+    QTest::newRow("right of the wall") << QPoint(260, 100) << Place::None;
+    QTest::newRow("the row below the plot") << QPoint(100, 150) << Place::BottomAxis;
+    QTest::newRow("the panel's last row") << QPoint(100, 198) << Place::BottomAxis;
+    QTest::newRow("below the panel") << QPoint(100, 199) << Place::None;
+    QTest::newRow("a bottom label past the plot") << QPoint(255, 160) << Place::BottomAxis;
+    QTest::newRow("past the plot, past the label") << QPoint(265, 160) << Place::None;
+    QTest::newRow("the column left of the plot") << QPoint(39, 100) << Place::LeftAxis;
+    QTest::newRow("the panel's first column") << QPoint(1, 100) << Place::LeftAxis;
+    QTest::newRow("left of the panel") << QPoint(0, 100) << Place::None;
+    QTest::newRow("a left label above the plot") << QPoint(10, 26) << Place::LeftAxis;
+    QTest::newRow("above the plot, past the label") << QPoint(10, 20) << Place::None;
+    QTest::newRow("below and left of the plot") << QPoint(20, 160) << Place::None;
+}
+
+void tst_HitTest::placeAt()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(Place, place);
+    ChartLayout l;
+    l.rect = QRect(0, 0, 300, 200);
+    l.inner = QRect(1, 1, 298, 198);
+    l.plot = QRect(40, 30, 200, 120);
+    l.back = QRect(QPoint(54, 15), QPoint(254, 135));
+    l.depth = 15;
+    l.x.labels.append({1, QStringLiteral("1"), 239, QRect(230, 157, 30, 13)});
+    l.y.labels.append({1, QStringLiteral("1"), 30, QRect(1, 24, 30, 13)});
+    QCOMPARE(fpchart::placeAt(l, pos), place);
+    // Without a plot nothing is anywhere.
+    l.plot = QRect();
+    QCOMPARE(fpchart::placeAt(l, pos), Place::None);
 }
 
 void tst_HitTest::nearest_data()
@@ -89,6 +142,21 @@ void tst_HitTest::nearest_data()
                                         << QPointF(1.5, 50.5) << 25.0 << 0 << 1.0;
     QTest::newRow("equal X") << QList<double> {20, 20, 20} << QList<double> {40, 50, 60}
                              << QPointF(20.5, 49.5) << 25.0 << 1 << 1.0;
+    // Several points within the radius: the nearest reads, wherever it
+    // comes among them, and of equally near ones the later.
+    const QList<double> several {30, 31, 33, 36};
+    const QList<double> level {50, 50, 50, 50};
+    QTest::newRow("several, the nearest first")
+        << several << level << QPointF(29.5, 50.5) << 25.0 << 0 << 1.0;
+    QTest::newRow("several, the nearest in between")
+        << several << level << QPointF(34.5, 50.5) << 25.0 << 2 << 1.0;
+    QTest::newRow("several, the nearest last")
+        << several << level << QPointF(35.5, 50.5) << 25.0 << 3 << 1.0;
+    QTest::newRow("several, two equally near")
+        << several << level << QPointF(32.5, 50.5) << 25.0 << 2 << 1.0;
+    QTest::newRow("several, nearer across than along")
+        << QList<double> {30, 31, 32} << QList<double> {50, 48, 53} << QPointF(31.5, 50.5) << 25.0
+        << 0 << 1.0;
 }
 
 void tst_HitTest::nearest()

@@ -21,6 +21,7 @@ namespace {
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kMin = std::numeric_limits<double>::min(); // smallest normal
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDenorm = std::numeric_limits<double>::denorm_min();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A plot of 101 x 51 pixels whose pixel centres run from 10.5 to 110.5 and
@@ -76,6 +77,7 @@ char *toString(const Range &r)
              QByteArray(text(actual) + " against " + text(expected)).constData())
 
 Q_DECLARE_METATYPE(Range)
+Q_DECLARE_METATYPE(PlotView)
 
 class tst_ViewRange : public QObject
 {
@@ -98,7 +100,11 @@ private Q_SLOTS:
     void pannedBy();
     void boxed_data();
     void boxed();
+    void oneAxis_data();
+    void oneAxis();
     void history_data();
+    void historyFromTheShownView_data();
+    void historyFromTheShownView();
     void history();
 };
 
@@ -136,6 +142,8 @@ void tst_ViewRange::shifted_data()
     QTest::newRow("a tenth down") << Range {0, 10} << 0.1 << Range {-1, 9};
     QTest::newRow("a quarter up") << Range {0, 10} << -0.25 << Range {2.5, 12.5};
     QTest::newRow("none") << Range {-3, 7} << 0.0 << Range {-3, 7};
+    QTest::newRow("a quarter down among the subnormals")
+        << Range {3 * kDenorm, 35 * kDenorm} << 0.25 << Range {-5 * kDenorm, 27 * kDenorm};
 }
 
 void tst_ViewRange::shifted()
@@ -166,10 +174,19 @@ void tst_ViewRange::scaled_data()
         << Range {1, 1 + 64 * ulp1} << 1.0 << 0.125 << Range {1 - 0x1p-49, 1 + 0x1p-49};
     QTest::newRow("already at the ulps")
         << Range {1 - 0x1p-49, 1 + 0x1p-49} << 1.0 << 0.5 << Range {1 - 0x1p-49, 1 + 0x1p-49};
-    // Near zero the floor is 16 of the smallest normal doubles, never
-    // subnormal halves.
-    QTest::newRow("in to the smallest normals")
-        << Range {-64 * kMin, 64 * kMin} << 0.0 << 0.0625 << Range {-8 * kMin, 8 * kMin};
+    // The smallest normals are like any others: a zoom goes on past them,
+    // as far as 16 ulps, of 2^-1052 near 2^-1000 and of one subnormal near
+    // zero, exactly as for 1.
+    QTest::newRow("in past the smallest normals")
+        << Range {-64 * kMin, 64 * kMin} << 0.0 << 0.0625 << Range {-4 * kMin, 4 * kMin};
+    QTest::newRow("in to the ulps near 2^-1000")
+        << Range {0x1p-1000, 0x1p-1000 + 64 * 0x1p-1052} << 0x1p-1000 << 0.125
+        << Range {0x1p-1000 - 0x1p-1049, 0x1p-1000 + 0x1p-1049};
+    QTest::newRow("in to the subnormal ulps") << Range {-64 * kDenorm, 64 * kDenorm} << 0.0
+                                              << 0.0625 << Range {-8 * kDenorm, 8 * kDenorm};
+    // Odd subnormals, which halves would round.
+    QTest::newRow("in about an odd subnormal") << Range {kDenorm, 33 * kDenorm} << 17 * kDenorm
+                                               << 0.5 << Range {9 * kDenorm, 25 * kDenorm};
 }
 
 void tst_ViewRange::scaled()
@@ -189,7 +206,9 @@ void tst_ViewRange::atLeastMinimum_data()
     QTest::newRow("wide enough") << Range {0, 1} << Range {0, 1};
     // 16 ulps of 5 (ulp 2^-50) around it.
     QTest::newRow("one value") << Range {5, 5} << Range {5 - 0x1p-47, 5 + 0x1p-47};
-    QTest::newRow("zero") << Range {0, 0} << Range {-8 * kMin, 8 * kMin};
+    QTest::newRow("zero") << Range {0, 0} << Range {-8 * kDenorm, 8 * kDenorm};
+    QTest::newRow("odd subnormals")
+        << Range {3 * kDenorm, 5 * kDenorm} << Range {-4 * kDenorm, 12 * kDenorm};
 }
 
 void tst_ViewRange::atLeastMinimum()
@@ -317,24 +336,93 @@ void tst_ViewRange::pannedBy()
 void tst_ViewRange::boxed_data()
 {
     QTest::addColumn<QRectF>("box");
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<Range>("x");
     QTest::addColumn<Range>("y");
 
-    QTest::newRow("upper left quarter")
-        << QRectF(QPointF(35.5, 20.5), QPointF(60.5, 45.5)) << Range {50, 100} << Range {0, 1};
-    QTest::newRow("drawn backwards")
-        << QRectF(QPointF(60.5, 45.5), QPointF(35.5, 20.5)) << Range {50, 100} << Range {0, 1};
-    // No width: 16 ulps of 100 (ulp 2^-46) around it.
-    QTest::newRow("a line") << QRectF(QPointF(60.5, 20.5), QPointF(60.5, 45.5))
-                            << Range {100 - 0x1p-43, 100 + 0x1p-43} << Range {0, 1};
+    QTest::newRow("upper left quarter") << QRectF(QPointF(35.5, 20.5), QPointF(60.5, 45.5)) << true
+                                        << Range {50, 100} << Range {0, 1};
+    QTest::newRow("drawn backwards") << QRectF(QPointF(60.5, 45.5), QPointF(35.5, 20.5)) << true
+                                     << Range {50, 100} << Range {0, 1};
+    // The plot's pixels reach half a pixel beyond the centres of its outer
+    // ones: one pixel is 2 in x and 1/25 in y.
+    QTest::newRow("out to the plot's left and top edges")
+        << QRectF(QPointF(10, 20), QPointF(60.5, 45.5)) << true << Range {-1, 100}
+        << Range {0, 1.02};
+    // A box with no width or height, or reaching past the plot, shows
+    // nothing: refused.
+    QTest::newRow("a line") << QRectF(QPointF(60.5, 20.5), QPointF(60.5, 45.5)) << false << Range {}
+                            << Range {};
+    QTest::newRow("a point") << QRectF(QPointF(60.5, 45.5), QPointF(60.5, 45.5)) << false
+                             << Range {} << Range {};
+    QTest::newRow("an empty rectangle") << QRectF() << false << Range {} << Range {};
+    QTest::newRow("past the left edge")
+        << QRectF(QPointF(9.5, 30), QPointF(40, 60)) << false << Range {} << Range {};
+    QTest::newRow("past the bottom edge")
+        << QRectF(QPointF(20, 30), QPointF(40, 71.5)) << false << Range {} << Range {};
+    QTest::newRow("wholly outside")
+        << QRectF(QPointF(200, 100), QPointF(240, 160)) << false << Range {} << Range {};
+    QTest::newRow("around the plot")
+        << QRectF(QPointF(0, 0), QPointF(400, 300)) << false << Range {} << Range {};
+    QTest::newRow("a NaN corner") << QRectF(QPointF(kNaN, 30), QPointF(40, 60)) << false << Range {}
+                                  << Range {};
 }
 
 void tst_ViewRange::boxed()
 {
     QFETCH(QRectF, box);
+    QFETCH(bool, shown);
     QFETCH(Range, x);
     QFETCH(Range, y);
     const std::optional<PlotView> got = ViewRange::boxed(plot(), box);
+    QCOMPARE(bool(got), shown);
+    if (!got)
+        return;
+    QCOMPARE(got->x, x);
+    QCOMPARE(got->y, y);
+}
+
+// One axis alone, over its labels: the other range stays exactly as it was.
+void tst_ViewRange::oneAxis_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("axes");
+    QTest::addColumn<PlotView>("view");
+    QTest::addColumn<QPointF>("at"); // zoom: the centre; pan: the pixels moved
+    QTest::addColumn<Range>("x");
+    QTest::addColumn<Range>("y");
+
+    const PlotView subnormal {plot().area, {0, 200}, {kDenorm, 3 * kDenorm}};
+    const int h = Qt::Horizontal;
+    const int v = Qt::Vertical;
+    QTest::newRow("zoom x in") << QStringLiteral("zoom") << h << plot() << QPointF(60.5, 45.5)
+                               << Range {50, 150} << Range {-1, 1};
+    QTest::newRow("zoom y in") << QStringLiteral("zoom") << v << plot() << QPointF(60.5, 45.5)
+                               << Range {0, 200} << Range {-0.5, 0.5};
+    QTest::newRow("pan x") << QStringLiteral("pan") << h << plot() << QPointF(10, 5)
+                           << Range {-20, 180} << Range {-1, 1};
+    QTest::newRow("pan y") << QStringLiteral("pan") << v << plot() << QPointF(10, 5)
+                           << Range {0, 200} << Range {-0.8, 1.2};
+    QTest::newRow("zoom x beside subnormal y")
+        << QStringLiteral("zoom") << h << subnormal << QPointF(60.5, 45.5) << Range {50, 150}
+        << Range {kDenorm, 3 * kDenorm};
+    QTest::newRow("pan x beside subnormal y")
+        << QStringLiteral("pan") << h << subnormal << QPointF(10, 5) << Range {-20, 180}
+        << Range {kDenorm, 3 * kDenorm};
+}
+
+void tst_ViewRange::oneAxis()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, axes);
+    QFETCH(PlotView, view);
+    QFETCH(QPointF, at);
+    QFETCH(Range, x);
+    QFETCH(Range, y);
+    const Qt::Orientations along(axes);
+    const std::optional<PlotView> got = operation == QLatin1String("zoom")
+        ? ViewRange::zoomedAbout(view, at, 0.5, along)
+        : ViewRange::pannedBy(view, at, along);
     QVERIFY(got);
     QCOMPARE(got->x, x);
     QCOMPARE(got->y, y);
@@ -412,6 +500,44 @@ void tst_ViewRange::history()
     for (int i = 0; i < backs; ++i)
         QVERIFY(h.forward());
     QCOMPARE(name(h.current()), name(here));
+}
+
+// Stepping from the view on screen: where it is not the current step, the
+// view was changed by other means, and it counts as a step of its own.
+void tst_ViewRange::historyFromTheShownView_data()
+{
+    // After "r 0 1", "r 1 2" (steps 0, 1, 2, at 2) and "b" (at 1), with
+    // view `shown` on screen.
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("canGoBack");
+    QTest::addColumn<bool>("canGoForward");
+    QTest::addColumn<int>("back"); // what a step back gives, -1 for none
+    QTest::addColumn<int>("forward"); // what a step forward gives instead
+
+    QTest::newRow("the current step") << 1 << true << true << 0 << 2;
+    QTest::newRow("another view") << 7 << true << false << 1 << -1;
+    QTest::newRow("the data's own ranges") << 0 << true << false << 1 << -1;
+}
+
+void tst_ViewRange::historyFromTheShownView()
+{
+    QFETCH(int, shown);
+    QFETCH(bool, canGoBack);
+    QFETCH(bool, canGoForward);
+    QFETCH(int, back);
+    QFETCH(int, forward);
+    ViewHistory h;
+    h.record(step(0), step(1));
+    h.record(step(1), step(2));
+    h.back();
+    QCOMPARE(h.canGoBack(step(shown)), canGoBack);
+    QCOMPARE(h.canGoForward(step(shown)), canGoForward);
+    ViewHistory other = h;
+    QCOMPARE(name(h.back(step(shown))), back);
+    QCOMPARE(name(other.forward(step(shown))), forward);
+    // Nothing at all to go back to before the first step.
+    QVERIFY(!ViewHistory().canGoBack(step(3)));
+    QVERIFY(!ViewHistory().back(step(3)));
 }
 
 QTEST_APPLESS_MAIN(tst_ViewRange)

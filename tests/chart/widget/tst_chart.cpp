@@ -6,11 +6,13 @@
 #include "layout/ChartLayout.h"
 #include "widget/TChart_p.h"
 
+#include <fpchart/ChartInteraction.h>
 #include <fpchart/PlotView.h>
 #include <fpchart/TChart.h>
 #include <fpchart/TChartAxis.h>
 #include <fpchart/TChartLegend.h>
 #include <fpchart/TChartTitle.h>
+#include <fpchart/TChartValueList.h>
 #include <fpchart/TChartWall.h>
 #include <fpchart/TFastLineSeries.h>
 
@@ -19,6 +21,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -507,21 +511,95 @@ void tst_Chart::axisMapping()
     QVERIFY(std::isnan(axis.mapFromPixel(5)));
 }
 
+namespace {
+
+// A value of \a property's type other than \a now, worked out from the
+// type alone.
+QVariant otherValue(const QMetaProperty &property, const QVariant &now)
+{
+    if (property.isEnumType()) {
+        const QMetaEnum values = property.enumerator();
+        for (int k = 0; k < values.keyCount(); ++k) {
+            if (values.value(k) != now.toInt())
+                return values.value(k);
+        }
+        return {};
+    }
+    switch (now.metaType().id()) {
+    case QMetaType::Bool:
+        return !now.toBool();
+    case QMetaType::Int:
+        return now.toInt() + 3;
+    case QMetaType::Double:
+        return now.toDouble() * 2 + 1;
+    case QMetaType::QString:
+        return QString(now.toString() + QStringLiteral(" (2)"));
+    case QMetaType::QStringList:
+        return now.toStringList() << QStringLiteral("one more line");
+    case QMetaType::QColor:
+        return now.value<QColor>() == QColor(Qt::darkCyan) ? QColor(Qt::darkRed)
+                                                           : QColor(Qt::darkCyan);
+    case QMetaType::QPen: {
+        QPen pen = now.value<QPen>();
+        pen.setWidth(pen.width() + 2);
+        return pen;
+    }
+    default:
+        return {};
+    }
+}
+
+bool sameValue(const QMetaProperty &property, const QVariant &a, const QVariant &b)
+{
+    return property.isEnumType() ? a.toInt() == b.toInt() : a == b;
+}
+
+} // namespace
+
+// Every property of the chart, its parts, a series, its value lists and the
+// interaction: it has a notify signal, which a change of its value emits
+// exactly once, and writing the value it has already emits nothing.
 void tst_Chart::everyPropertyNotifies()
 {
     TChart chart;
+    auto *series = new TFastLineSeries(&chart);
+    series->setParentChart(&chart);
     const QList<QObject *> objects {&chart,           chart.title(),      chart.legend(),
                                     chart.leftAxis(), chart.bottomAxis(), chart.backWall(),
-                                    chart.leftWall(), chart.bottomWall()};
+                                    chart.leftWall(), chart.bottomWall(), chart.interaction(),
+                                    series,           series->xValues(),  series->yValues()};
+    int tried = 0;
     for (QObject *object : objects) {
         const QMetaObject *meta = object->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
-            QVERIFY2(property.hasNotifySignal(),
-                     qPrintable(QStringLiteral("%1::%2").arg(QLatin1String(meta->className()),
-                                                             QLatin1String(property.name()))));
+            const QByteArray name
+                = QByteArray(meta->className()) + "::" + QByteArray(property.name());
+            QVERIFY2(property.hasNotifySignal(), name.constData());
+            if (!property.isWritable())
+                continue;
+            const QVariant before = property.read(object);
+            const QVariant other = otherValue(property, before);
+            QVERIFY2(other.isValid(),
+                     QByteArray(name + ": no other value of its type").constData());
+            QSignalSpy spy(object, property.notifySignal());
+            QVERIFY2(property.write(object, other), name.constData());
+            QVERIFY2(sameValue(property, property.read(object), other),
+                     QByteArray(name + ": not kept").constData());
+            QVERIFY2(spy.size() == 1,
+                     QByteArray(name + ": a change notified " + QByteArray::number(spy.size())
+                                + " times")
+                         .constData());
+            QVERIFY2(property.write(object, other), name.constData());
+            QVERIFY2(spy.size() == 1,
+                     QByteArray(name + ": the same value again notified").constData());
+            QVERIFY2(property.write(object, before), name.constData());
+            QVERIFY2(spy.size() == 2,
+                     QByteArray(name + ": changing back did not notify").constData());
+            ++tried;
         }
     }
+    QVERIFY(tried > 0);
     // A change of a part notifies the chart too.
     QSignalSpy spy(&chart, &TChart::changed);
     chart.leftWall()->setPenColor(Qt::blue);

@@ -17,12 +17,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -30,6 +33,14 @@
 #include <vector>
 
 using namespace fpchart;
+
+// A point of a readout table: which series, and where from the pointer.
+struct Offset
+{
+    int series; // 0 or 1
+    QPoint pixels; // right and down
+};
+Q_DECLARE_METATYPE(Offset)
 
 namespace {
 
@@ -42,6 +53,29 @@ Ranges ranges(const TChart &chart)
 {
     return {chart.bottomAxis()->minimum(), chart.bottomAxis()->maximum(),
             chart.leftAxis()->minimum(), chart.leftAxis()->maximum()};
+}
+
+// Bit for bit.
+bool same(const Ranges &a, const Ranges &b)
+{
+    return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+}
+
+QByteArray describe(const Ranges &r)
+{
+    return QByteArray::number(r.x0, 'g', 17) + " … " + QByteArray::number(r.x1, 'g', 17) + ", "
+        + QByteArray::number(r.y0, 'g', 17) + " … " + QByteArray::number(r.y1, 'g', 17);
+}
+
+#define COMPARE_RANGES(actual, expected)                                                           \
+    QVERIFY2(same(actual, expected),                                                               \
+             QByteArray(describe(actual) + " against " + describe(expected)).constData())
+
+void press(TChart &chart, Qt::MouseButton button, QPoint at)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(chart.mapToGlobal(at)), button,
+                      button, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &event);
 }
 
 void wheel(TChart &chart, QPoint pos, int angle, Qt::KeyboardModifiers modifiers = {})
@@ -64,6 +98,13 @@ void drag(TChart &chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers
 QPoint pixelOf(const TChart &chart, double x, double y)
 {
     return QPointF(chart.bottomAxis()->mapToPixel(x), chart.leftAxis()->mapToPixel(y)).toPoint();
+}
+
+QPoint intoPlotOf(const TChart &chart, QPoint at)
+{
+    const QRect plot = chart.plotRect();
+    return {std::clamp(at.x(), plot.left(), plot.right()),
+            std::clamp(at.y(), plot.top(), plot.bottom())};
 }
 
 } // namespace
@@ -103,6 +144,26 @@ private Q_SLOTS:
     void describesLongSeriesInView_data();
     void describesLongSeriesInView();
     void descriptionOncePerTurn();
+    void reverseDrags_data();
+    void reverseDrags();
+    void historyKeys_data();
+    void historyKeys();
+    void historyInTheMenu();
+    void historyAfterOtherChanges();
+    void gesturesFollowSettings_data();
+    void gesturesFollowSettings();
+    void readoutNearestOfSeveral_data();
+    void readoutNearestOfSeveral();
+    void oneAxis_data();
+    void oneAxis();
+    void backWallBandStartsABox_data();
+    void backWallBandStartsABox();
+    void refusedBoxes_data();
+    void refusedBoxes();
+    void tinyMagnitudes_data();
+    void tinyMagnitudes();
+    void tinyDataDrawnAsAtUnitScale_data();
+    void tinyDataDrawnAsAtUnitScale();
 
 private:
     std::unique_ptr<TChart> chart;
@@ -393,7 +454,13 @@ void TestChartInteraction::readoutAwayFromPoints()
     const QRect plot = chart->plotRect();
     QVERIFY(!chart->interaction()->hitAt(QPointF(plot.left() - 3, plot.center().y())));
     QVERIFY(!chart->interaction()->hitAt(QPointF(plot.center().x(), plot.top() + 2)));
-    QVERIFY(chart->interaction()->hitAt(QPointF(pixelOf(*chart, 0, 0))));
+    // On the point at 0 (the 23rd), exactly it.
+    const std::optional<ChartInteraction::Hit> hit
+        = chart->interaction()->hitAt(QPointF(pixelOf(*chart, 0, 0)));
+    QVERIFY(hit);
+    QCOMPARE(hit->series.data(), series);
+    QCOMPARE(hit->index, 22);
+    QVERIFY(hit->x == 0.0 && hit->y == 0.0);
 }
 
 void TestChartInteraction::clearingReturnsToAutomatic()
@@ -431,6 +498,7 @@ void TestChartInteraction::zoomIsBounded_data()
     QTest::newRow("near the largest doubles") << -big << big << -1e308 << 1e308;
     QTest::newRow("denormals") << tiny << 40 * tiny << -tiny << 7 * tiny;
     QTest::newRow("far from zero") << 1e15 << 1e15 + 4 << 3.0 << 3.0;
+    QTest::newRow("near 1e-300") << -1e-300 << 1e-300 << 2e-300 << 5e-300;
 }
 
 void TestChartInteraction::zoomIsBounded()
@@ -476,10 +544,12 @@ void TestChartInteraction::zoomIsBounded()
     checkAxes("zoomed in");
     const double lo = chart->bottomAxis()->minimum();
     const double hi = chart->bottomAxis()->maximum();
+    // A few ulps of the larger end, whatever its magnitude, down to the
+    // subnormals.
     const double magnitude = std::max(std::abs(lo), std::abs(hi));
-    QVERIFY(hi - lo >= 16 * std::numeric_limits<double>::min());
-    QVERIFY(hi - lo <= std::max(64 * (std::nextafter(magnitude, 2 * magnitude + 1) - magnitude),
-                                64 * std::numeric_limits<double>::min()));
+    const double ulp = std::nextafter(magnitude, 2 * magnitude + 1) - magnitude;
+    QVERIFY2(hi - lo >= 8 * ulp && hi - lo <= 64 * ulp,
+             qPrintable(QStringLiteral("%1 ulps").arg((hi - lo) / ulp)));
     drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(40, 30));
     checkAxes("panned deep in");
     drag(*chart, Qt::LeftButton, {}, centre, centre + QPoint(5, 5));
@@ -593,7 +663,8 @@ void TestChartInteraction::contextMenu()
             captions << action->text();
     }
     QCOMPARE(captions,
-             (QStringList {QStringLiteral("Reset zoom"), QStringLiteral("Copy image"),
+             (QStringList {QStringLiteral("Reset zoom"), QStringLiteral("Step back"),
+                           QStringLiteral("Step forward"), QStringLiteral("Copy image"),
                            QStringLiteral("Save image…"), QStringLiteral("Copy data"),
                            QStringLiteral("Save data…"), QStringLiteral("Print…")}));
     const QPoint expected = how == QLatin1String("mouse")
@@ -614,6 +685,15 @@ void TestChartInteraction::accessibility()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Chart);
     chart->setTitleText({QStringLiteral("Waves")});
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Waves"));
+    // A caption label inside the chart names it before the title, and a
+    // name of its own before both.
+    auto *caption = new QLabel(QStringLiteral("sin(x)"), chart.get());
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("sin(x)"));
+    chart->setAccessibleName(QStringLiteral("Sine chart"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Sine chart"));
+    chart->setAccessibleName(QString());
+    delete caption;
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Waves"));
 
     const QString minus(QChar(0x2212));
@@ -779,6 +859,583 @@ void TestChartInteraction::descriptionOncePerTurn()
     chart->bottomAxis()->setLabelsSeparation(30);
     QCoreApplication::processEvents();
     QCOMPARE(told.size(), 2);
+}
+
+// Which way a box is drawn decides what letting go does: down and to the
+// right (by at least 3 pixels both ways) it zooms to the box, up and to the
+// left it goes back to the data's own ranges; along the other diagonal or
+// along one direction only it does nothing, and leaves no step behind.
+void TestChartInteraction::reverseDrags_data()
+{
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("down and right") << QPoint(60, 40) << QStringLiteral("zoom");
+    QTest::newRow("down and right, 3 px") << QPoint(3, 3) << QStringLiteral("zoom");
+    QTest::newRow("down and right, 2 px across") << QPoint(2, 40) << QStringLiteral("nothing");
+    QTest::newRow("down and right, 2 px down") << QPoint(40, 2) << QStringLiteral("nothing");
+    QTest::newRow("up and left") << QPoint(-60, -40) << QStringLiteral("reset");
+    QTest::newRow("up and left, 3 px") << QPoint(-3, -3) << QStringLiteral("reset");
+    QTest::newRow("up and left, 2 px across") << QPoint(-2, -40) << QStringLiteral("nothing");
+    QTest::newRow("up and left, 2 px up") << QPoint(-40, -2) << QStringLiteral("nothing");
+    QTest::newRow("up and right") << QPoint(60, -40) << QStringLiteral("nothing");
+    QTest::newRow("down and left") << QPoint(-60, 40) << QStringLiteral("nothing");
+    QTest::newRow("left only") << QPoint(-60, 0) << QStringLiteral("nothing");
+    QTest::newRow("up only") << QPoint(0, -60) << QStringLiteral("nothing");
+    QTest::newRow("right only") << QPoint(60, 0) << QStringLiteral("nothing");
+    QTest::newRow("down only") << QPoint(0, 60) << QStringLiteral("nothing");
+}
+
+void TestChartInteraction::reverseDrags()
+{
+    QFETCH(QPoint, delta);
+    QFETCH(QString, outcome);
+    const Ranges automatic = ranges(*chart);
+    // Zoomed first, so that going back and doing nothing differ.
+    wheel(*chart, QPoint(190, 140), 240);
+    const Ranges zoomed = ranges(*chart);
+    const ViewHistory &history = InteractionAccess::history(*chart->interaction());
+    const std::size_t steps = history.size();
+
+    const QPoint from(200, 150);
+    const QPoint to = from + delta;
+    QVERIFY(chart->plotRect().contains(to));
+    const Ranges box {chart->bottomAxis()->mapFromPixel(std::min(from.x(), to.x())),
+                      chart->bottomAxis()->mapFromPixel(std::max(from.x(), to.x())),
+                      chart->leftAxis()->mapFromPixel(std::max(from.y(), to.y())),
+                      chart->leftAxis()->mapFromPixel(std::min(from.y(), to.y()))};
+    drag(*chart, Qt::LeftButton, {}, from, to);
+    if (outcome == QLatin1String("zoom")) {
+        COMPARE_RANGES(ranges(*chart), box);
+        QCOMPARE(history.size(), steps + 1);
+    } else if (outcome == QLatin1String("reset")) {
+        QVERIFY(chart->bottomAxis()->automatic() && chart->leftAxis()->automatic());
+        COMPARE_RANGES(ranges(*chart), automatic);
+        QCOMPARE(history.size(), steps + 1);
+    } else {
+        QVERIFY(!chart->bottomAxis()->automatic() && !chart->leftAxis()->automatic());
+        COMPARE_RANGES(ranges(*chart), zoomed);
+        QCOMPARE(history.size(), steps);
+    }
+}
+
+// Back and forward through the steps with each of their keys and the
+// mouse's own buttons: every step gives exactly the view it was.
+void TestChartInteraction::historyKeys_data()
+{
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("forward");
+
+    QTest::newRow("Alt+arrows") << QStringLiteral("Alt+Left") << QStringLiteral("Alt+Right");
+    QTest::newRow("Backspace") << QStringLiteral("Backspace") << QStringLiteral("Shift+Backspace");
+    QTest::newRow("the keyboard's own keys") << QStringLiteral("Back") << QStringLiteral("Forward");
+    QTest::newRow("the mouse's buttons")
+        << QStringLiteral("button:back") << QStringLiteral("button:forward");
+}
+
+void TestChartInteraction::historyKeys()
+{
+    QFETCH(QString, back);
+    QFETCH(QString, forward);
+    const auto hit = [this](const QString &how) {
+        if (how == QLatin1String("button:back"))
+            press(*chart, Qt::BackButton, QPoint(5, 5));
+        else if (how == QLatin1String("button:forward"))
+            press(*chart, Qt::ForwardButton, QPoint(5, 5));
+        else
+            QTest::keySequence(chart.get(), QKeySequence(how));
+    };
+    chart->setFocus(Qt::TabFocusReason);
+    const Ranges automatic = ranges(*chart);
+    drag(*chart, Qt::LeftButton, {}, QPoint(120, 80), QPoint(220, 160));
+    const Ranges boxed = ranges(*chart);
+    wheel(*chart, QPoint(200, 150), 120);
+    const Ranges wheeled = ranges(*chart);
+
+    hit(back);
+    COMPARE_RANGES(ranges(*chart), boxed);
+    hit(back);
+    COMPARE_RANGES(ranges(*chart), automatic);
+    QVERIFY(chart->bottomAxis()->automatic() && chart->leftAxis()->automatic());
+    hit(back); // nothing before the first step
+    COMPARE_RANGES(ranges(*chart), automatic);
+    hit(forward);
+    COMPARE_RANGES(ranges(*chart), boxed);
+    hit(forward);
+    COMPARE_RANGES(ranges(*chart), wheeled);
+    hit(forward); // nothing after the last
+    COMPARE_RANGES(ranges(*chart), wheeled);
+    // Stepping is no step of its own.
+    QCOMPARE(InteractionAccess::history(*chart->interaction()).size(), std::size_t(3));
+}
+
+// The menu's steps are there only when there is a step to take, and take it.
+void TestChartInteraction::historyInTheMenu()
+{
+    const auto entries = [this] {
+        chart->interaction()->openContextMenu(chart->mapToGlobal(QPoint(100, 100)));
+        QMenu *menu = chart->interaction()->contextMenu();
+        QList<QAction *> list;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                list << a;
+        }
+        return list;
+    };
+    const auto enabled = [this, &entries] {
+        const QList<QAction *> list = entries();
+        const QString state
+            = QString::number(list[1]->isEnabled()) + QString::number(list[2]->isEnabled());
+        chart->interaction()->contextMenu()->close();
+        return state;
+    };
+    QCOMPARE(enabled(), QStringLiteral("00"));
+    const Ranges automatic = ranges(*chart);
+    wheel(*chart, QPoint(200, 150), 120);
+    const Ranges wheeled = ranges(*chart);
+    QCOMPARE(enabled(), QStringLiteral("10"));
+
+    entries()[1]->trigger(); // "Step back"
+    COMPARE_RANGES(ranges(*chart), automatic);
+    QCOMPARE(enabled(), QStringLiteral("01"));
+    entries()[2]->trigger(); // "Step forward"
+    COMPARE_RANGES(ranges(*chart), wheeled);
+    QCOMPARE(enabled(), QStringLiteral("10"));
+    // The keys are shown beside them.
+    const QList<QAction *> list = entries();
+    QCOMPARE(list[0]->shortcut(), QKeySequence(Qt::Key_Home));
+    QCOMPARE(list[1]->shortcut(), QKeySequence(QStringLiteral("Alt+Left")));
+    QCOMPARE(list[2]->shortcut(), QKeySequence(QStringLiteral("Alt+Right")));
+    chart->interaction()->contextMenu()->close();
+}
+
+// A view set by the program between steps counts as a step: one back from
+// it gives the user's last view, not the one before.
+void TestChartInteraction::historyAfterOtherChanges()
+{
+    chart->setFocus(Qt::TabFocusReason);
+    wheel(*chart, QPoint(200, 150), 120);
+    const Ranges wheeled = ranges(*chart);
+    chart->bottomAxis()->setRange(1, 2);
+    QVERIFY(chart->interaction()->canGoBack());
+    QVERIFY(!chart->interaction()->canGoForward());
+    const Ranges set = ranges(*chart);
+    QTest::keyClick(chart.get(), Qt::Key_Left, Qt::AltModifier);
+    COMPARE_RANGES(ranges(*chart), wheeled);
+    QTest::keyClick(chart.get(), Qt::Key_Right, Qt::AltModifier);
+    COMPARE_RANGES(ranges(*chart), set);
+}
+
+// Each gesture works only while its kind of interaction is on: the wheel,
+// the box, + and - and the double click with zoom; the drags of the view and
+// the arrows with pan; Home and the steps back with either.
+void TestChartInteraction::gesturesFollowSettings_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("zoom");
+    QTest::addColumn<bool>("pan");
+    QTest::addColumn<QString>("outcome"); // what the view shows after it
+
+    for (const bool zoom : {true, false}) {
+        for (const bool pan : {true, false}) {
+            const QByteArray on
+                = QByteArray(zoom ? " zoom" : " no zoom") + QByteArray(pan ? ", pan" : ", no pan");
+            const auto row = [&](const char *gesture, const char *outcome) {
+                QTest::newRow(QByteArray(gesture + on).constData())
+                    << QString::fromLatin1(gesture) << zoom << pan << QString::fromLatin1(outcome);
+            };
+            const bool either = zoom || pan;
+            row("Home", either ? "reset" : "stays");
+            row("Alt+Left", either ? "back" : "stays");
+            row("Left", pan ? "moves" : "stays");
+            row("+", zoom ? "moves" : "stays");
+            row("wheel", zoom ? "moves" : "stays");
+            row("box", zoom ? "moves" : "stays");
+            row("double click", zoom ? "reset" : "stays");
+            row("middle drag", pan ? "moves" : "stays");
+            row("axis drag", pan ? "moves" : "stays");
+            row("axis wheel", zoom ? "moves" : "stays");
+        }
+    }
+}
+
+void TestChartInteraction::gesturesFollowSettings()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, zoom);
+    QFETCH(bool, pan);
+    QFETCH(QString, outcome);
+    chart->setFocus(Qt::TabFocusReason);
+    // Two steps through the functions, which work whatever the settings.
+    const Ranges automatic = ranges(*chart);
+    chart->interaction()->zoomBy(0.5, QPointF(chart->plotRect().center()));
+    const Ranges first = ranges(*chart);
+    chart->interaction()->panBy(QPointF(20, 10));
+    const Ranges second = ranges(*chart);
+    chart->interaction()->setZoomEnabled(zoom);
+    chart->interaction()->setPanEnabled(pan);
+
+    const QRect plot = chart->plotRect();
+    const QPoint centre = plot.center();
+    const QPoint belowPlot(centre.x(), plot.bottom() + 8);
+    if (gesture == QLatin1String("wheel"))
+        wheel(*chart, centre, 120);
+    else if (gesture == QLatin1String("axis wheel"))
+        wheel(*chart, belowPlot, 120);
+    else if (gesture == QLatin1String("box"))
+        drag(*chart, Qt::LeftButton, {}, centre, centre + QPoint(40, 30));
+    else if (gesture == QLatin1String("double click"))
+        QTest::mouseDClick(chart.get(), Qt::LeftButton, {}, centre);
+    else if (gesture == QLatin1String("middle drag"))
+        drag(*chart, Qt::MiddleButton, {}, centre, centre + QPoint(40, 30));
+    else if (gesture == QLatin1String("axis drag"))
+        drag(*chart, Qt::LeftButton, {}, belowPlot, belowPlot + QPoint(40, 0));
+    else
+        QTest::keySequence(chart.get(), QKeySequence(gesture));
+
+    const Ranges now = ranges(*chart);
+    if (outcome == QLatin1String("reset")) {
+        QVERIFY(chart->bottomAxis()->automatic() && chart->leftAxis()->automatic());
+        COMPARE_RANGES(now, automatic);
+    } else if (outcome == QLatin1String("back")) {
+        COMPARE_RANGES(now, first);
+    } else if (outcome == QLatin1String("stays")) {
+        COMPARE_RANGES(now, second);
+    } else {
+        QVERIFY2(!same(now, second) && !same(now, first) && !same(now, automatic),
+                 describe(now).constData());
+    }
+}
+
+// A plot of 257 x 129 pixels showing x 0 … 256 and y 0 … 128: one value a
+// pixel, so that points lie exactly on whole pixels around the pointer and
+// their distances are whole.
+void TestChartInteraction::readoutNearestOfSeveral_data()
+{
+    QTest::addColumn<QList<Offset>>("points");
+    QTest::addColumn<int>("nearest"); // into points; -1 for none
+
+    QTest::newRow("the nearer of two in one series")
+        << QList<Offset> {{0, {4, 0}}, {0, {1, 0}}, {1, {0, 3}}, {1, {2, 2}}} << 1;
+    QTest::newRow("in the second series")
+        << QList<Offset> {{0, {1, 2}}, {0, {3, 0}}, {1, {0, 1}}, {1, {4, 0}}} << 2;
+    QTest::newRow("in the first, a farther one in the second")
+        << QList<Offset> {{0, {1, 0}}, {1, {-2, 0}}} << 0;
+    QTest::newRow("three near, the middle one nearest")
+        << QList<Offset> {{0, {-3, 0}}, {0, {0, 1}}, {0, {3, 0}}} << 1;
+    QTest::newRow("equally near in two series: the later series")
+        << QList<Offset> {{0, {1, 1}}, {1, {-1, -1}}} << 1;
+    QTest::newRow("equally near in one series: the later point")
+        << QList<Offset> {{0, {-2, 0}}, {0, {2, 0}}} << 1;
+    QTest::newRow("on the radius") << QList<Offset> {{0, {3, 4}}, {1, {0, 6}}} << 0;
+    QTest::newRow("past the radius") << QList<Offset> {{0, {6, 0}}, {1, {4, 4}}} << -1;
+}
+
+void TestChartInteraction::readoutNearestOfSeveral()
+{
+    QFETCH(QList<Offset>, points);
+    QFETCH(int, nearest);
+    series->clear(); // before the ranges: a refilled series shows all of itself
+    chart->bottomAxis()->setRange(0, 256);
+    chart->leftAxis()->setRange(0, 128);
+    // Size the plot to 257 x 129 pixels; the top margin is a share of the
+    // height, so it takes a few tries.
+    for (int i = 0; i < 8 && chart->plotRect().size() != QSize(257, 129); ++i)
+        chart->resize(chart->size() + QSize(257, 129) - chart->plotRect().size());
+    QCOMPARE(chart->plotRect().size(), QSize(257, 129));
+    auto *other = new TFastLineSeries(chart.get());
+    other->setSeriesColor(Qt::blue);
+    other->setParentChart(chart.get());
+    const QRect plot = chart->plotRect();
+    const QPoint pointer = plot.topLeft() + QPoint(100, 60);
+    const auto valuesOf = [&](QPoint pixels) {
+        const QPoint at = pointer + pixels;
+        // The area runs through the pixel centres, half a pixel inside.
+        return std::pair {at.x() - plot.left() - 0.5, plot.bottom() - at.y() + 0.5};
+    };
+    for (const Offset &p : points) {
+        const auto [x, y] = valuesOf(p.pixels);
+        (p.series == 0 ? series : other)->addXY(x, y);
+    }
+    // The values lie exactly on the pixels they name.
+    const auto [px, py] = valuesOf(QPoint(3, -2));
+    QVERIFY(chart->bottomAxis()->mapToPixel(px) == pointer.x() + 3);
+    QVERIFY(chart->leftAxis()->mapToPixel(py) == pointer.y() - 2);
+
+    // From elsewhere: a move onto the place of the last one is not sent.
+    QTest::mouseMove(chart.get(), QPoint(1, 1));
+    QTest::mouseMove(chart.get(), pointer);
+    const std::optional<ChartInteraction::Hit> hit = chart->interaction()->markedPoint();
+    QCOMPARE(bool(hit), nearest >= 0);
+    if (!hit)
+        return;
+    const Offset &expected = points[nearest];
+    const auto [x, y] = valuesOf(expected.pixels);
+    QCOMPARE(hit->series.data(), expected.series == 0 ? series : other);
+    QVERIFY(hit->x == x && hit->y == y);
+}
+
+// Over an axis' labels the wheel zooms that axis alone, about the value
+// under the cursor, a drag along it pans it alone, and a double click gives
+// it back its automatic range; the other axis stays as it was, automatic
+// included.
+void TestChartInteraction::oneAxis_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("bottom"); // else the left axis
+
+    for (const char *gesture : {"wheel", "drag", "middle drag", "double click"}) {
+        QTest::newRow(QByteArray(QByteArray(gesture) + ", bottom").constData())
+            << QString::fromLatin1(gesture) << true;
+        QTest::newRow(QByteArray(QByteArray(gesture) + ", left").constData())
+            << QString::fromLatin1(gesture) << false;
+    }
+}
+
+void TestChartInteraction::oneAxis()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, bottom);
+    const QRect plot = chart->plotRect();
+    // On a label of each axis, off the plot.
+    const QPoint at = bottom ? QPoint(plot.left() + 130, plot.bottom() + 10)
+                             : QPoint(plot.left() - 12, plot.top() + 70);
+    TChartAxis *moved = bottom ? chart->bottomAxis() : chart->leftAxis();
+    TChartAxis *kept = bottom ? chart->leftAxis() : chart->bottomAxis();
+    const double keptMin = kept->minimum();
+    const double keptMax = kept->maximum();
+    const double lo = moved->minimum();
+    const double hi = moved->maximum();
+    const int along = bottom ? at.x() : at.y();
+    const double under = moved->mapFromPixel(along);
+
+    if (gesture == QLatin1String("double click")) {
+        wheel(*chart, at, 240);
+        QVERIFY(!moved->automatic());
+        // The other axis zoomed too, so that its range has something to keep.
+        wheel(*chart,
+              bottom ? QPoint(plot.left() - 12, plot.top() + 70)
+                     : QPoint(plot.left() + 130, plot.bottom() + 10),
+              120);
+        const double zoomedMin = kept->minimum();
+        const double zoomedMax = kept->maximum();
+        QTest::mouseDClick(chart.get(), Qt::LeftButton, {}, at);
+        QVERIFY(moved->automatic());
+        QCOMPARE(moved->minimum(), lo);
+        QCOMPARE(moved->maximum(), hi);
+        QVERIFY(!kept->automatic());
+        QVERIFY(kept->minimum() == zoomedMin && kept->maximum() == zoomedMax);
+        return;
+    }
+    if (gesture == QLatin1String("wheel")) {
+        wheel(*chart, at, 120);
+        QVERIFY(std::abs((moved->maximum() - moved->minimum()) / (hi - lo) - 0.8) < 1e-12);
+        QVERIFY(std::abs(moved->mapToPixel(under) - along) < 1e-6);
+    } else {
+        const QPoint by = bottom ? QPoint(-40, 7) : QPoint(5, 30);
+        drag(*chart, gesture == QLatin1String("drag") ? Qt::LeftButton : Qt::MiddleButton, {}, at,
+             at + by);
+        // The value under the press is under the release, along the axis.
+        QVERIFY(std::abs(moved->mapToPixel(under) - (bottom ? at.x() + by.x() : at.y() + by.y()))
+                < 1e-6);
+        QVERIFY(std::abs((moved->maximum() - moved->minimum()) - (hi - lo)) < 1e-12 * (hi - lo));
+    }
+    QVERIFY(!moved->automatic());
+    QVERIFY(kept->automatic());
+    QVERIFY(kept->minimum() == keptMin && kept->maximum() == keptMax);
+    QCOMPARE(InteractionAccess::history(*chart->interaction()).size(), std::size_t(2));
+}
+
+// In 3-D the back wall's band above the plot, and the one at its right,
+// show the grid: a press there starts a box, from the plot's nearest edge,
+// and the wheel there zooms.
+void TestChartInteraction::backWallBandStartsABox_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("above the plot") << QStringLiteral("above");
+    QTest::newRow("at the right of the plot") << QStringLiteral("right");
+    QTest::newRow("wheel above the plot") << QStringLiteral("wheel");
+}
+
+void TestChartInteraction::backWallBandStartsABox()
+{
+    QFETCH(QString, where);
+    chart->setView3D(true);
+    const QRect plot = chart->plotRect();
+    const QRect back = chart->backWallRect();
+    QVERIFY(chart->depth3D() >= 10);
+    QVERIFY(back.top() < plot.top() - 5 && back.right() > plot.right() + 5);
+    if (where == QLatin1String("wheel")) {
+        const double x0 = chart->bottomAxis()->minimum();
+        wheel(*chart, QPoint(plot.center().x(), back.top() + 3), 120);
+        QVERIFY(chart->bottomAxis()->minimum() != x0);
+        return;
+    }
+    const bool above = where == QLatin1String("above");
+    const QPoint from = above ? QPoint(plot.left() + 40, back.top() + 3)
+                              : QPoint(plot.right() + 4, plot.top() + 20);
+    const QPoint to = above ? QPoint(plot.left() + 120, plot.top() + 60)
+                            : QPoint(plot.right() - 80, plot.top() + 90);
+    // Drawn down and to the right from the edge above, or from the right
+    // edge up and to the left: a zoom, or a reset.
+    const QPoint start(std::min(from.x(), plot.right()), std::max(from.y(), plot.top()));
+    const Ranges box {
+        chart->bottomAxis()->mapFromPixel(start.x()), chart->bottomAxis()->mapFromPixel(to.x()),
+        chart->leftAxis()->mapFromPixel(to.y()), chart->leftAxis()->mapFromPixel(start.y())};
+    if (above) {
+        drag(*chart, Qt::LeftButton, {}, from, to);
+        COMPARE_RANGES(ranges(*chart), box);
+    } else {
+        wheel(*chart, plot.center(), 120);
+        drag(*chart, Qt::LeftButton, {}, from, QPoint(plot.right() - 80, plot.top() + 4));
+        QVERIFY(chart->bottomAxis()->automatic());
+    }
+}
+
+// A box without a width or a height, or one reaching past the plot, is
+// refused: no change of the view, no step.
+void TestChartInteraction::refusedBoxes_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("inside") << QRectF(100, 80, 60, 40) << true;
+    QTest::newRow("the whole plot") << QRectF() << true; // see below
+    QTest::newRow("empty") << QRectF(100, 80, 0, 0) << false;
+    QTest::newRow("no width") << QRectF(100, 80, 0, 40) << false;
+    QTest::newRow("no height") << QRectF(100, 80, 60, 0) << false;
+    QTest::newRow("a null rectangle") << QRectF() << false;
+    QTest::newRow("outside the widget") << QRectF(500, 400, 60, 40) << false;
+    QTest::newRow("in the widget, outside the plot") << QRectF(2, 2, 10, 10) << false;
+    QTest::newRow("reaching past the plot") << QRectF(300, 200, 400, 300) << false;
+    QTest::newRow("negative size outside") << QRectF(-10, -10, -50, -50) << false;
+}
+
+void TestChartInteraction::refusedBoxes()
+{
+    QFETCH(QRectF, box);
+    QFETCH(bool, taken);
+    if (QByteArray(QTest::currentDataTag()) == "the whole plot")
+        box = QRectF(chart->plotRect());
+    const Ranges before = ranges(*chart);
+    const ViewHistory &history = InteractionAccess::history(*chart->interaction());
+    chart->interaction()->zoomToBox(box);
+    QCOMPARE(!same(ranges(*chart), before), taken);
+    QCOMPARE(chart->bottomAxis()->automatic(), !taken);
+    QCOMPARE(history.size(), taken ? std::size_t(2) : std::size_t(0));
+}
+
+// Data near 1e-300 and among the subnormals: the automatic axes fit it, and
+// the wheel, aimed at a sample, zooms in to a few ulps of it.
+void TestChartInteraction::tinyMagnitudes_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1e-300") << 1e-300;
+    QTest::newRow("subnormal") << 1e-315;
+}
+
+void TestChartInteraction::tinyMagnitudes()
+{
+    QFETCH(double, scale);
+    series->clear();
+    double lo = 0;
+    double hi = 0;
+    for (int i = -22; i <= 22; ++i) {
+        const double y = scale * std::sin(i * 0.29);
+        series->addXY(i * 0.29, y);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    QCOMPARE(chart->leftAxis()->minimum(), lo);
+    QCOMPARE(chart->leftAxis()->maximum(), hi);
+    QVERIFY(chart->leftAxis()->labelValues().size() >= 3);
+
+    const double y = series->yValue(25);
+    const double ulp = std::nextafter(std::abs(y), 1.0) - std::abs(y);
+    for (int i = 0; i < 300; ++i) {
+        const QPoint at = pixelOf(*chart, series->xValue(25), y);
+        wheel(*chart, intoPlotOf(*chart, at), 600);
+    }
+    const double span = chart->leftAxis()->maximum() - chart->leftAxis()->minimum();
+    QVERIFY2(span <= 64 * ulp, qPrintable(QStringLiteral("%1 ulps").arg(span / ulp)));
+    QVERIFY(chart->leftAxis()->minimum() <= y && y <= chart->leftAxis()->maximum());
+    chart->grab(); // and it paints
+}
+
+// Tiny data draws the curve the same points draw at unit scale. The scales
+// are powers of two, so dividing by them is exact: the reference holds the
+// very values the tiny series holds (rounded, among the subnormals, to the
+// few bits they keep), only at a magnitude where nothing was ever in doubt.
+// The left labels differ, so the reference chart is sized to a plot of the
+// same size, and what is compared is the curve: in each column of the plot,
+// the first and last row of its red-tinted pixels.
+void TestChartInteraction::tinyDataDrawnAsAtUnitScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("2^-1000, near 1e-301") << 0x1p-1000;
+    QTest::newRow("2^-1040, subnormal") << 0x1p-1040;
+    QTest::newRow("2^-1068, six bits left") << 0x1p-1068;
+}
+
+void TestChartInteraction::tinyDataDrawnAsAtUnitScale()
+{
+    QFETCH(double, scale);
+    const auto filled = [](TChart &c, double factor, double divisor) {
+        c.resize(400, 300);
+        c.setView3D(false);
+        auto *s = new TFastLineSeries(&c);
+        s->setTitle(QStringLiteral("Sin(x)"));
+        s->setSeriesColor(Qt::red);
+        s->setParentChart(&c);
+        for (int i = -22; i <= 22; ++i)
+            s->addXY(i * 0.29, factor * std::sin(i * 0.29) / divisor);
+    };
+    TChart tiny;
+    filled(tiny, scale, 1);
+    TChart reference;
+    filled(reference, scale, scale);
+    const QSize size = tiny.plotRect().size();
+    for (int i = 0; i < 8 && reference.plotRect().size() != size; ++i)
+        reference.resize(reference.size() + size - reference.plotRect().size());
+    QCOMPARE(reference.plotRect().size(), size);
+
+    // Per column of the plot: the top and bottom row of the curve, or -1.
+    const auto curve = [](const QImage &image, const QRect &plot) {
+        QList<QPoint> columns;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            QPoint rows(-1, -1);
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() - std::max(p.green(), p.blue()) >= 60) {
+                    rows.setX(rows.x() < 0 ? y - plot.top() : rows.x());
+                    rows.setY(y - plot.top());
+                }
+            }
+            columns << rows;
+        }
+        return columns;
+    };
+    const QImage tinyImage = tiny.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage referenceImage = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QPoint> got = curve(tinyImage, tiny.plotRect());
+    const QList<QPoint> expected = curve(referenceImage, reference.plotRect());
+    // The reference shows a curve from edge to edge.
+    QVERIFY(std::count(expected.begin(), expected.end(), QPoint(-1, -1)) <= 2);
+    for (int x = 0; x < got.size(); ++x) {
+        if (got[x] == expected[x])
+            continue;
+        const QString base = QDir::temp().filePath(QStringLiteral("tiny%1").arg(std::log2(scale)));
+        tinyImage.save(base + QStringLiteral("-got.png"));
+        referenceImage.save(base + QStringLiteral("-expected.png"));
+        QFAIL(qPrintable(QStringLiteral("column %1: rows %2…%3 against %4…%5 (%6-got.png, "
+                                        "%6-expected.png)")
+                             .arg(x)
+                             .arg(got[x].x())
+                             .arg(got[x].y())
+                             .arg(expected[x].x())
+                             .arg(expected[x].y())
+                             .arg(base)));
+    }
 }
 
 QTEST_MAIN(TestChartInteraction)

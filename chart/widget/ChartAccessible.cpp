@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace fpchart {
 
@@ -35,6 +38,38 @@ QString spoken(double value)
 QString range(double lo, double hi)
 {
     return spoken(lo) + QStringLiteral(" … ") + spoken(hi);
+}
+
+/// How many of y[i, j), times \a my, are finite and within [y0, y1]. A view
+/// edge that a noisy curve runs along leaves many points to read this way.
+std::size_t countInY(const double *y, std::size_t i, std::size_t j, double my, double y0, double y1)
+{
+    std::size_t n = 0;
+#if defined(FPCHART_MINMAX_SSE2)
+    // Two at a time; a NaN fails both comparisons and an infinity the
+    // finiteness one, so the masks say exactly what the plain test says.
+    const __m128d m = _mm_set1_pd(my);
+    const __m128d lo = _mm_set1_pd(y0);
+    const __m128d hi = _mm_set1_pd(y1);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    __m128i counts = _mm_setzero_si128();
+    for (; i + 2 <= j; i += 2) {
+        const __m128d v = _mm_mul_pd(_mm_loadu_pd(y + i), m);
+        const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(v, lo), _mm_cmple_pd(v, hi)),
+                                      _mm_cmple_pd(_mm_and_pd(v, magnitude), largest));
+        counts = _mm_sub_epi64(counts, _mm_castpd_si128(in)); // a true mask is -1
+    }
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), counts);
+    n = static_cast<std::size_t>(lanes[0] + lanes[1]);
+#endif
+    for (; i < j; ++i) {
+        const double v = y[i] * my;
+        if (std::isfinite(v) && v >= y0 && v <= y1)
+            ++n;
+    }
+    return n;
 }
 
 /// The first index in [lo, hi) whose X fails \a pred, which holds for a
@@ -81,12 +116,16 @@ std::size_t pointsInViewOf(const Points &p, const XS &xs, const YS &ys, double x
     const std::size_t first = partitionIndex(xs, 0, p.count, [&](double x) { return x * mx < x0; });
     const std::size_t last = partitionIndex(xs, 0, p.count, [&](double x) { return x * mx <= x1; });
     const auto scan = [&](std::size_t i, std::size_t j) {
-        std::size_t n = 0;
-        for (; i < j; ++i) {
-            if (inY(i))
-                ++n;
+        if constexpr (std::is_same_v<decltype(ys.data()), const double *>) {
+            return countInY(ys.data(), i, j, my, y0, y1);
+        } else {
+            std::size_t n = 0;
+            for (; i < j; ++i) {
+                if (inY(i))
+                    ++n;
+            }
+            return n;
         }
-        return n;
     };
     if (!p.pyramid || !std::isfinite(my))
         return first < last ? scan(first, last) : 0;

@@ -9,10 +9,13 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <utility>
+
 namespace fpchart {
 
-ChartAnnouncer::ChartAnnouncer(const ChartContext &chart, QObject *parent)
-    : QObject(parent), m_chart(chart)
+ChartAnnouncer::ChartAnnouncer(const ChartContext &chart, std::function<bool()> heard,
+                               QObject *parent)
+    : QObject(parent), m_chart(chart), m_heard(std::move(heard))
 {
 }
 
@@ -34,6 +37,14 @@ void ChartAnnouncer::announceUnlessPending()
 void ChartAnnouncer::announce()
 {
     m_pending = false;
+    // Counting the points in view of a long series zoomed into reads every
+    // point near the view's edges: not worth it on every wheel step when
+    // nobody would hear the result. Whoever listens later hears the next
+    // change, whatever was said before.
+    if (!QAccessible::isActive() && !(m_heard && m_heard())) {
+        m_description.clear();
+        return;
+    }
     QString description;
     try {
         description = ChartAccessible::description(m_chart);

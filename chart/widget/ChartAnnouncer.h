@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace fpchart {
 
 class ChartContext;
@@ -18,7 +20,9 @@ class ChartAnnouncer : public QObject
     Q_OBJECT
 
 public:
-    ChartAnnouncer(const ChartContext &chart, QObject *parent);
+    /// \a heard says whether anyone listens to what is announced besides
+    /// assistive technology.
+    ChartAnnouncer(const ChartContext &chart, std::function<bool()> heard, QObject *parent);
 
     /// Announces on the next turn of the event loop.
     void schedule();
@@ -33,6 +37,7 @@ private:
     void announce();
 
     const ChartContext &m_chart;
+    std::function<bool()> m_heard;
     bool m_pending = false;
     QString m_description;
 };

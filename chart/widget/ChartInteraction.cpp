@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QList>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -167,7 +168,13 @@ ChartInteraction::Private::Private(ChartInteraction &owner, ChartContext &contex
                 [&owner] { owner.goForward(); }, [&owner] { return owner.canGoBack(); },
                 [&owner] { return owner.canGoForward(); }},
                askFileName, nullptr),
-      announcer(context, nullptr)
+      announcer(
+          context,
+          [&owner] {
+              return owner.isSignalConnected(
+                  QMetaMethod::fromSignal(&ChartInteraction::descriptionChanged));
+          },
+          nullptr)
 {
 }
 

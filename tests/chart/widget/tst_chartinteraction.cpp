@@ -144,6 +144,7 @@ private Q_SLOTS:
     void describesLongSeriesInView_data();
     void describesLongSeriesInView();
     void descriptionOncePerTurn();
+    void descriptionHeardAfterUnheardChanges();
     void reverseDrags_data();
     void reverseDrags();
     void historyKeys_data();
@@ -859,6 +860,43 @@ void TestChartInteraction::descriptionOncePerTurn()
     chart->bottomAxis()->setLabelsSeparation(30);
     QCoreApplication::processEvents();
     QCOMPARE(told.size(), 2);
+}
+
+// With nobody listening the description is not worked out on every change;
+// a listener that comes later still hears the next change, even back to a
+// text it heard before the changes it missed.
+void TestChartInteraction::descriptionHeardAfterUnheardChanges()
+{
+    series->clear();
+    for (int i = 0; i < 100; ++i)
+        series->addXY(i, i * 0.5);
+    QStringList told;
+    const auto listen = [&] {
+        return connect(chart->interaction(), &ChartInteraction::descriptionChanged, this,
+                       [&told](const QString &text) { told << text; });
+    };
+    QMetaObject::Connection heard = listen();
+    chart->bottomAxis()->setRange(10, 20);
+    QCoreApplication::processEvents();
+    const QString first = QStringLiteral("Sin(x): 11 of 100 points in view, x 10 … 20, y ");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.last().startsWith(first), qPrintable(told.last()));
+
+    disconnect(heard);
+    chart->bottomAxis()->setRange(30, 50);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chart.get());
+    QVERIFY2(accessible->text(QAccessible::Description)
+                 .startsWith(QStringLiteral("Sin(x): 21 of 100 points in view, x 30 … 50, y ")),
+             qPrintable(accessible->text(QAccessible::Description)));
+
+    heard = listen();
+    chart->bottomAxis()->setRange(10, 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.last().startsWith(first), qPrintable(told.last()));
+    disconnect(heard);
 }
 
 // Which way a box is drawn decides what letting go does: down and to the

@@ -132,6 +132,7 @@ def locale_run(session, program, artifacts, locale):
               f"{locale}: the file dialog does not give a.png's size and date in Russian "
               f"(names-file dialog-{locale}.txt)")
 
+        session.focused(dialog, rx.STEP_TIMEOUT)
         session.run(["xdotool", "key", "ctrl+a", "type", "a.png"])
         session.run(["xdotool", "key", "Return"])
         box = window_titled(session, proc.pid, SAVE_TITLE, other_than=(dialog,))
@@ -146,8 +147,10 @@ def locale_run(session, program, artifacts, locale):
               and any("уже существует" in n for n in seen),
               f"{locale}: the overwrite question does not read in Russian: {sorted(seen)}")
         log(f"ok: {locale}: the overwrite question reads in Russian")
+        session.focused(box, rx.STEP_TIMEOUT)
         session.run(["xdotool", "key", "Escape"])  # no: keep the old file
         xh.wait_until(lambda: gone(session, box), rx.STEP_TIMEOUT, 0.1, "the question to close")
+        session.focused(dialog, rx.STEP_TIMEOUT)
         session.run(["xdotool", "key", "Escape"])
         xh.wait_until(lambda: gone(session, dialog), rx.STEP_TIMEOUT, 0.1,
                       "the file dialog to close")
@@ -158,6 +161,7 @@ def locale_run(session, program, artifacts, locale):
         printing = window_titled(session, proc.pid, PRINT_TITLE)
         framed(session, printing, os.path.join(artifacts, f"print-dialog-{locale}.png"))
         check_names(session, locale, "print dialog", RUSSIAN_PRINT, artifacts)
+        session.focused(printing, rx.STEP_TIMEOUT)
         session.run(["xdotool", "key", "Escape"])
         xh.wait_until(lambda: gone(session, printing), rx.STEP_TIMEOUT, 0.1,
                       "the print dialog to close")

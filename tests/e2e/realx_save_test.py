@@ -97,6 +97,7 @@ def error_box(session, proc, artifacts, path, shot):
     check(set(expected.split("\n")) <= seen,
           f"the message box does not read {expected!r}: {sorted(seen)} ({shot})")
     log(f"ok: the message box reads {expected!r}")
+    session.focused(box, rx.STEP_TIMEOUT)
     session.run(["xdotool", "key", "Return"])
     xh.wait_until(lambda: dlg.gone(session, box), rx.STEP_TIMEOUT, 0.1, "the message to close")
 
@@ -104,6 +105,7 @@ def error_box(session, proc, artifacts, path, shot):
 def save_through_dialog(session, proc, path):
     """In the open file dialog, types path and presses Enter."""
     dialog = dlg.window_titled(session, proc.pid, SAVE_TITLE)
+    session.focused(dialog, rx.STEP_TIMEOUT)
     session.run(["xdotool", "key", "ctrl+a"])
     session.run(["xdotool", "type", "--delay", "20", path])
     session.run(["xdotool", "key", "Return"])
@@ -172,6 +174,7 @@ def run(session, program, artifacts):
             question = dlg.window_titled(session, proc.pid, SAVE_TITLE, other_than=(dialog,))
             dlg.framed(session, question, os.path.join(artifacts, "overwrite-question.png"))
             # "&Да": its letter alone answers a message box.
+            session.focused(question, rx.STEP_TIMEOUT)
             session.run(["xdotool", "key", "Cyrillic_de"])
             xh.wait_until(lambda: dlg.gone(session, question), rx.STEP_TIMEOUT, 0.1,
                           "the question to close")
@@ -197,6 +200,7 @@ def run(session, program, artifacts):
             check({"Масштаб:", "1× (225 × 197 пикс.)", "2× (450 × 394 пикс.)"} <= seen,
                   f"the file dialog has no scale choice: {sorted(seen)}")
             log(f"ok: started again, the file dialog opens in {disk.folder}, with the scale")
+            session.focused(dialog, rx.STEP_TIMEOUT)
             session.run(["xdotool", "key", "Escape"])
             xh.wait_until(lambda: dlg.gone(session, dialog), rx.STEP_TIMEOUT, 0.1,
                           "the file dialog to close")

@@ -788,6 +788,20 @@ class XSession:
 
         return wait_until(stable, timeout, 0.1, "the window manager to place the window")
 
+    def focused(self, window, timeout=30):
+        """Waits until window has the keyboard focus, so that keys typed next
+        reach it: a dialog is mapped and drawn a moment before the window
+        manager gives it the focus, and keys typed in between go to the
+        window under it. Asks for the focus again while it waits."""
+        def active():
+            out = self.run(["xdotool", "getactivewindow"], check=False).strip()
+            if out == str(window):
+                return True
+            self.run(["xdotool", "windowactivate", str(window)], check=False)
+            return False
+
+        wait_until(active, timeout, 0.2, f"window {window} to have the focus")
+
     def settled(self, rect, quiet=0.4, timeout=30):
         """Captures rect until it has not changed for `quiet` seconds."""
         last = self.screen.capture(*rect)

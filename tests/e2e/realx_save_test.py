@@ -173,9 +173,12 @@ def run(session, program, artifacts):
             dialog = save_through_dialog(session, proc, old)
             question = dlg.window_titled(session, proc.pid, SAVE_TITLE, other_than=(dialog,))
             dlg.framed(session, question, os.path.join(artifacts, "overwrite-question.png"))
-            # "&Да": its letter alone answers a message box.
+            # "&Да": its letter alone answers a message box. The letter is
+            # not on the display's keyboard, so xdotool maps it onto a spare
+            # key for the press and back after the delay: a long one, so that
+            # a slow program still reads the key while it means "д".
             session.focused(question, rx.STEP_TIMEOUT)
-            session.run(["xdotool", "key", "Cyrillic_de"])
+            session.run(["xdotool", "key", "--delay", "1500", "Cyrillic_de"])
             xh.wait_until(lambda: dlg.gone(session, question), rx.STEP_TIMEOUT, 0.1,
                           "the question to close")
             error_box(session, proc, artifacts, old, "error-over-old-file.png")

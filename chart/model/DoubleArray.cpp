@@ -228,6 +228,18 @@ void DoubleArray::dropFront(std::size_t n)
 #endif
 }
 
+void DoubleArray::takeTail(std::size_t n, std::size_t opened)
+{
+#if defined(DOUBLE_ARRAY_ASAN)
+    // What was opened and not written is spare room again.
+    ASAN_POISON_MEMORY_REGION(m_data + m_size + n, (opened - n) * sizeof(double));
+#else
+    static_cast<void>(opened);
+#endif
+    m_size += n;
+    dropFront(n);
+}
+
 void DoubleArray::slide(std::ptrdiff_t by)
 {
     unpoisonAll();

@@ -152,6 +152,26 @@ public:
         dropFront(1);
     }
 
+    /// How many values a full mirrored ring can have written past its end
+    /// (at tail()) before they are taken in; at least 1 when size() equals
+    /// ring(). Values written there overwrite the first ones of the ring,
+    /// which must go when they are taken in. 0 for any other array.
+    std::size_t tailRoom() const
+    {
+        return m_mirrored ? std::size_t(m_alloc + 2 * m_ring - (m_data + m_size)) : 0;
+    }
+    /// Where values are written past the end of a mirrored ring: \a n <=
+    /// tailRoom() of them, to be taken in with takeTail().
+    double *openTail(std::size_t n)
+    {
+        DOUBLE_ARRAY_UNPOISON(m_data + m_size, n);
+        static_cast<void>(n);
+        return m_data + m_size;
+    }
+    /// Takes in the first \a n values written at openTail(\a opened) and drops
+    /// as many first values, so that the size stays; n <= opened.
+    void takeTail(std::size_t n, std::size_t opened);
+
     /// Empties the array and gives its memory back; a ring becomes a
     /// growable array again.
     void clear();

@@ -113,9 +113,61 @@ PointStore &PointStore::ready() const
 {
     // Every store is made non-const; reads merge what is waiting first.
     auto &self = const_cast<PointStore &>(*this);
+    self.settle();
     if (self.m_pending.count > 0)
         self.merge();
     return self;
+}
+
+bool PointStore::openStream()
+{
+    // Every point then drops the first one, which has nothing of its own
+    // to forget once the sparse data is trimmed when the points are taken
+    // in; and a mirrored ring has room past its end for the new values.
+    const std::size_t n = m_y.size();
+    if (!(m_order == Order::Ascending && m_ascending && !m_even && !m_file && m_max != 0
+          && n == m_max && m_pending.count == 0 && m_x.mirrored() && m_y.mirrored()))
+        return false;
+    const std::size_t next = m_y.origin() + n;
+    const std::size_t room
+        = std::min({kStreamBlock - next % kStreamBlock, m_x.tailRoom(), m_y.tailRoom()});
+    if (room == 0)
+        return false;
+    m_stream.x = m_x.openTail(room);
+    m_stream.y = m_y.openTail(room);
+    m_stream.used = 0;
+    m_stream.room = room;
+    m_stream.lastX = m_x.back();
+    return true;
+}
+
+void PointStore::closeStream()
+{
+    const std::size_t n = m_stream.used;
+    const std::size_t room = m_stream.room;
+    m_stream.used = 0;
+    m_stream.room = 0;
+    m_x.takeTail(n, room);
+    m_y.takeTail(n, room);
+    if (n == 0)
+        return;
+    m_base += n;
+    m_evenX.first += n;
+    sparseDropBelow(m_breaks, m_base);
+    sparseDropBelow(m_colors, m_base);
+    sparseDropBelow(m_labels, m_base);
+    m_maxX = m_stream.lastX;
+    m_pyramid.setOrigin(m_y.origin());
+    m_pyramid.extend(m_y.data(), m_y.size());
+    m_extentsStale = true;
+    m_extentsCache.reset();
+    m_revision += n;
+}
+
+void PointStore::takeStream()
+{
+    closeStream();
+    openStream();
 }
 
 double PointStore::x(std::size_t i) const
@@ -185,6 +237,7 @@ Points PointStore::points() const
 
 Extents PointStore::extents() const
 {
+    settle();
     if (size() == 0)
         return {};
     if (m_file || m_extentsStale) {
@@ -314,6 +367,7 @@ void PointStore::setOrder(Order order)
 
 void PointStore::clear()
 {
+    m_stream = {};
     m_x.clear();
     m_y.clear();
     m_pyramid.clear();
@@ -425,6 +479,7 @@ bool PointStore::setEvenX(double x0, double dx)
 
 void PointStore::setExplicitX()
 {
+    settle();
     if (size() != 0)
         materializeX();
     m_even = false;
@@ -483,6 +538,7 @@ void PointStore::dropFront(std::size_t n)
 std::optional<std::size_t> PointStore::add(double x, double y, const QString &label,
                                            const QColor &color)
 {
+    settle();
     if (!finite(x) || m_file)
         return std::nullopt;
     if (m_max == 0 && size() >= kMaxSize)

@@ -137,7 +137,7 @@ public:
     Extents extents() const;
 
     /// Grows by one with every change of the points.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return m_revision + m_stream.used; }
 
     Order order() const { return m_order; }
     /// Keeps the points in \a order from now on, reordering those there are.
@@ -181,6 +181,14 @@ public:
     /// waiting to be merged. Returns false and changes nothing otherwise;
     /// add() then takes the point.
     bool appendFast(double x, double y);
+    /// Appends (x, y) to a full ring that streams: ascending order, at or
+    /// after the last point's X, both finite, the first point dropping out.
+    /// The point is written in place and taken in with the others of its
+    /// block when the block is complete or the store is next used, so that
+    /// it costs a few compares and three writes. Returns the point's index,
+    /// or -1 and changes nothing otherwise; appendFast() then takes the
+    /// point, and opens the stream for the next ones where it can.
+    std::ptrdiff_t streamFast(double x, double y);
     /// The same for the next point of an evenly spaced store.
     bool appendFastY(double y);
     /// Puts (x, y) first when that is the common case of points arriving in
@@ -280,6 +288,38 @@ private:
     /// The store with its points merged and its pyramid up to date, for
     /// reading; a const store is never one that was defined const.
     PointStore &ready() const;
+
+    /// Points written past the end of a full ring by streamFast(), not yet
+    /// taken in: everything else describes the store without them, so each
+    /// costs only its writes. They are taken in a block at a time, while the
+    /// block's values are still in the cache for its pyramid summary, and
+    /// before anything else reads or changes the store.
+    struct Stream
+    {
+        double *x = nullptr; // where point `used` goes
+        double *y = nullptr;
+        std::size_t used = 0;
+        std::size_t room = 0; // 0 while no stream is open
+        double lastX = 0; // the X of the last point, taken in or not
+    };
+    /// Points a stream takes before they are taken in: as far as the next
+    /// block of the pyramid's second level, so that each taking in
+    /// summarises whole blocks.
+    static constexpr std::size_t kStreamBlock = MinMaxPyramid::kLeaf * MinMaxPyramid::kFan;
+    /// Opens a stream where the store is a full mirrored ring in ascending X;
+    /// returns whether it did.
+    bool openStream();
+    /// Takes in the points streamed and closes the stream.
+    void closeStream();
+    /// Takes in a full stream and opens the next.
+    void takeStream();
+    /// Takes in what a stream holds, so that the store can be read or
+    /// changed as usual.
+    void settle() const
+    {
+        if (m_stream.room != 0)
+            const_cast<PointStore *>(this)->closeStream();
+    }
     void merge();
     void mergeRuns();
     /// \a newer merged into \a older, which came first: equal X keep that order.
@@ -332,6 +372,8 @@ private:
     void makeRing();
     Extents computeExtents() const;
 
+    // First, so that streaming touches one cache line of the store.
+    Stream m_stream;
     DoubleArray m_x;
     DoubleArray m_y;
     // Extremes of m_y per block, kept while points come in.
@@ -362,8 +404,28 @@ private:
     quint64 m_revision = 0;
 };
 
+inline std::ptrdiff_t PointStore::streamFast(double x, double y)
+{
+    // NaN fails x >= lastX, and -inf cannot pass a finite lastX. The ring
+    // is full, so the point's index is the last one whatever the stream
+    // holds.
+    Stream &s = m_stream;
+    const std::size_t u = s.used;
+    constexpr double big = std::numeric_limits<double>::max();
+    if (!(u < s.room && x >= s.lastX && x <= big && std::abs(y) <= big))
+        return -1;
+    s.x[u] = x;
+    s.y[u] = y;
+    s.lastX = x;
+    s.used = u + 1;
+    if (u + 1 == s.room)
+        takeStream();
+    return static_cast<std::ptrdiff_t>(m_max) - 1;
+}
+
 inline bool PointStore::appendFast(double x, double y)
 {
+    settle();
     // A few compares and two stores. NaN fails x >= back().
     const std::size_t n = m_y.size();
     constexpr double big = std::numeric_limits<double>::max();
@@ -371,8 +433,11 @@ inline bool PointStore::appendFast(double x, double y)
           && (n < m_y.capacity() || (n == m_max && m_y.mirrored())) && x >= m_x.back() && x <= big
           && std::abs(y) <= big && n < kMaxSize))
         return false;
-    if (n == m_max)
+    if (n == m_max) {
+        if (openStream())
+            return streamFast(x, y) >= 0;
         dropFirst();
+    }
     widenY(y);
     m_maxX = x;
     m_x.appendUnchecked(x);
@@ -384,6 +449,7 @@ inline bool PointStore::appendFast(double x, double y)
 
 inline bool PointStore::prependFast(double x, double y)
 {
+    settle();
     const std::size_t n = m_y.size();
     constexpr double big = std::numeric_limits<double>::max();
     if (!(m_order == Order::Ascending && !m_even && n > 0 && m_pending.count == 0 && m_max == 0
@@ -404,6 +470,7 @@ inline bool PointStore::prependFast(double x, double y)
 
 inline bool PointStore::appendFastY(double y)
 {
+    settle();
     const std::size_t n = m_y.size();
     constexpr double big = std::numeric_limits<double>::max();
     if (!(m_even && n > 0 && (n < m_y.capacity() || (n == m_max && m_y.mirrored()))

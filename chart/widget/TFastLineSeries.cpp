@@ -349,21 +349,16 @@ void TFastLineSeries::clear()
 
 int TFastLineSeries::addXY(double x, double y, const QString &label, const QColor &color)
 {
-    // Appending in ascending order with nothing of its own is the common
-    // case: the store takes it in a few compares and two writes.
+    // A full ring that streams is the commonest case: a few compares and
+    // three writes, with nothing here that needs a register saved, so that
+    // the call costs little more than the point.
     Private &p = *d;
     if (label.isEmpty() && !color.isValid()) {
-        // Descending X is as common and nearly as quick.
-        int at = -1;
-        if (p.points.appendFast(x, y))
-            at = static_cast<int>(p.points.size() - 1);
-        else if (p.points.prependFast(x, y))
-            at = 0;
+        const std::ptrdiff_t at = p.points.streamFast(x, y);
         if (at >= 0) {
-            // With nobody listening, scheduling would cost more than the point.
             if (p.listened && !p.pending)
                 schedulePointsChanged();
-            return at;
+            return static_cast<int>(at);
         }
     }
     return addSlow(x, y, label, color);
@@ -371,10 +366,21 @@ int TFastLineSeries::addXY(double x, double y, const QString &label, const QColo
 
 int TFastLineSeries::addSlow(double x, double y, const QString &label, const QColor &color)
 {
-    const std::optional<std::size_t> index = d->points.add(x, y, label, color);
+    // Appending in ascending order with nothing of its own is the next
+    // commonest case, and descending X is as common and nearly as quick.
+    Private &p = *d;
+    std::optional<std::size_t> index;
+    if (label.isEmpty() && !color.isValid()) {
+        if (p.points.appendFast(x, y))
+            index = p.points.size() - 1;
+        else if (p.points.prependFast(x, y))
+            index = 0;
+    }
+    if (!index)
+        index = p.points.add(x, y, label, color);
     if (!index)
         return -1;
-    if (d->listened && !d->pending)
+    if (p.listened && !p.pending)
         schedulePointsChanged();
     return static_cast<int>(*index);
 }

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void ringPyramidExactAfterWraps();
     void ringMemoryBounded();
     void ringTakesAnyOrder();
+    void streamMatchesAModel_data();
+    void streamMatchesAModel();
     void evenXExact_data();
     void evenXExact();
     void evenXLeavesTheGrid();
@@ -913,6 +916,115 @@ void tst_PointStore::ringTakesAnyOrder()
             QCOMPARE(store.extents().x, (Range {kept.front().first, kept.back().first}));
         }
     }
+}
+
+void tst_PointStore::streamMatchesAModel_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("readEvery"); // 0: read only at the end
+    QTest::addColumn<int>("breakEvery"); // a NaN Y every so many points, 0: none
+    QTest::addColumn<int>("labelEvery");
+    // Below the pyramid's smallest ring, one ring of blocks, many blocks.
+    QTest::newRow("small ring, read each point") << 1000 << 1 << 0 << 0;
+    QTest::newRow("small ring, breaks and labels") << 1000 << 37 << 101 << 173;
+    QTest::newRow("blocks, read now and then") << 40000 << 997 << 0 << 0;
+    QTest::newRow("blocks, read at a block's end") << 40000 << 2048 << 0 << 0;
+    QTest::newRow("blocks, breaks") << 40000 << 3001 << 5003 << 0;
+    QTest::newRow("blocks, read at the end") << 40000 << 0 << 0 << 0;
+}
+
+// Points streamed into a full ring the way the series adds them: the quick
+// way first, the general one for what it refuses. Whatever reads come in
+// between, the store holds what a plain model of the last points holds.
+void tst_PointStore::streamMatchesAModel()
+{
+    QFETCH(int, window);
+    QFETCH(int, readEvery);
+    QFETCH(int, breakEvery);
+    QFETCH(int, labelEvery);
+    const auto k = static_cast<std::size_t>(window);
+    struct Kept
+    {
+        double x, y;
+        QString label;
+    };
+    std::deque<Kept> model;
+    PointStore store;
+    store.setMaximumCount(k);
+    Noise noise;
+    const std::size_t total = 7 * k + 3333;
+    quint64 revision = store.revision();
+    std::size_t streamed = 0;
+    auto check = [&] {
+        QCOMPARE(store.size(), model.size());
+        QCOMPARE(store.revision(), revision);
+        double lo = kInf;
+        double hi = -kInf;
+        std::size_t breaks = 0;
+        for (const Kept &p : model) {
+            if (std::isfinite(p.y)) {
+                lo = std::min(lo, p.y);
+                hi = std::max(hi, p.y);
+            } else {
+                ++breaks;
+            }
+        }
+        const Extents e = store.extents();
+        QCOMPARE(e.x, (Range {model.front().x, model.back().x}));
+        QCOMPARE(e.y, (Range {lo, hi}));
+        const Points points = store.points();
+        QCOMPARE(points.count, model.size());
+        QCOMPARE(points.breakCount, breaks);
+        for (const std::size_t i : {std::size_t(0), model.size() / 3, model.size() - 1}) {
+            QCOMPARE(bits(store.x(i)), bits(model[i].x));
+            QCOMPARE(bits(store.y(i)), bits(model[i].y));
+            QCOMPARE(store.label(i), model[i].label);
+        }
+        const auto found = points.pyramid->finiteMinMax(points.y, 0, points.count);
+        QCOMPARE(found.first, lo);
+        QCOMPARE(found.second, hi);
+    };
+    for (std::size_t i = 0; i < total; ++i) {
+        // Runs of equal X, which the order allows.
+        const double x = std::floor(double(i) / 3);
+        double y = noise();
+        if (i % 4099 == 0)
+            y *= 100;
+        QString label;
+        if (breakEvery != 0 && i % std::size_t(breakEvery) == 5)
+            y = kNaN;
+        if (labelEvery != 0 && i % std::size_t(labelEvery) == 7)
+            label = QString::number(i);
+        const bool plain = label.isEmpty();
+        const bool fast = plain && store.streamFast(x, y) >= 0;
+        streamed += fast ? 1 : 0;
+        const bool taken
+            = fast || (plain && store.appendFast(x, y)) || store.add(x, y, label, QColor());
+        QVERIFY(taken);
+        ++revision;
+        model.push_back({x, y, label});
+        if (model.size() > k)
+            model.pop_front();
+        if (readEvery != 0 && (i + 1) % std::size_t(readEvery) == 0 && model.size() == k) {
+            check();
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("after point %1").arg(i)));
+        }
+    }
+    check();
+    // Most points went the quick way, or this tested nothing new; read
+    // after each point, each opens a stream and closes it again.
+    if (readEvery != 1)
+        QVERIFY2(streamed > total / 2, qPrintable(QString::number(streamed)));
+    // Every point still there, in its place.
+    for (std::size_t i = 0; i < model.size(); ++i)
+        QCOMPARE(bits(store.y(i)), bits(model[i].y));
+    // A point out of order after a stream is placed among the others.
+    const double inside = model[model.size() / 2].x + 0.5;
+    QVERIFY(store.streamFast(inside, 1.0) < 0);
+    QVERIFY(store.add(inside, 1.0, QString(), QColor()));
+    QCOMPARE(store.size(), k);
+    QCOMPARE(store.x(k - 1), model.back().x);
 }
 
 void tst_PointStore::evenXExact_data()

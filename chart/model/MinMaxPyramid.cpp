@@ -235,27 +235,35 @@ void MinMaxPyramid::clear()
     m_levels = {};
     m_origin = 0;
     m_ring = 0;
+    m_leaf = kLeaf;
+    m_leafShift = 7;
 }
 
-std::size_t MinMaxPyramid::ringAlignment(std::size_t capacity)
+std::size_t MinMaxPyramid::ringAlignment(std::size_t capacity, std::size_t leaf)
 {
-    if (capacity < kLeaf * kFan)
+    if (capacity < leaf * kFan)
         return 1;
-    std::size_t block = kLeaf;
+    std::size_t block = leaf;
     while (block * kFan * kFan <= capacity)
         block *= kFan;
     return block;
 }
 
-void MinMaxPyramid::setRing(std::size_t capacity)
+void MinMaxPyramid::setRing(std::size_t capacity, std::size_t leaf)
 {
     m_levels = {};
     m_ring = capacity;
+    if (capacity == 0 || leaf == 0 || leaf > kLeaf || (leaf & (leaf - 1)) != 0)
+        leaf = kLeaf;
+    m_leaf = leaf;
+    m_leafShift = 0;
+    while ((std::size_t(1) << m_leafShift) < leaf)
+        ++m_leafShift;
     if (capacity == 0)
         return;
     // Each level keeps at least kFan blocks of the ring; below that a level
     // saves nothing over the one beneath it.
-    for (std::size_t points = kLeaf; points * kFan <= capacity; points *= kFan) {
+    for (std::size_t points = leaf; points * kFan <= capacity; points *= kFan) {
         Level level;
         level.ring = capacity / points;
         // Every block twice, in slot k % ring and k % ring + ring, so that
@@ -342,7 +350,7 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
 
     auto summary = [&](std::size_t k) -> std::pair<double, double> {
         if (l == 0)
-            return fpchart::finiteMinMax(y + (k * kLeaf - m_origin), kLeaf);
+            return fpchart::finiteMinMax(y + (k * m_leaf - m_origin), m_leaf);
         const Level &down = m_levels[l - 1];
         double a = down.low(k * kFan);
         double b = down.high(k * kFan);
@@ -367,7 +375,7 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
 void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
 {
     try {
-        if ((m_origin + n) / kLeaf <= (m_origin + kLeaf - 1) / kLeaf)
+        if ((m_origin + n) / m_leaf <= (m_origin + m_leaf - 1) / m_leaf)
             return; // no complete block
         if (m_levels.empty()) {
             if (m_ring != 0)
@@ -397,9 +405,9 @@ std::size_t MinMaxPyramid::covered() const
     if (m_levels.empty())
         return 0;
     const Level &first = m_levels[0];
-    if (first.end <= first.first || first.end * kLeaf <= m_origin)
+    if (first.end <= first.first || first.end * m_leaf <= m_origin)
         return 0;
-    return first.end * kLeaf - m_origin;
+    return first.end * m_leaf - m_origin;
 }
 
 std::size_t MinMaxPyramid::bytes() const

@@ -63,11 +63,13 @@ template<typename T> struct BlockAllocator
 /// describes (after a failed allocation, say, or a change in the middle):
 /// queries read the blocks it has and the points themselves for the rest,
 /// so they are exact either way. Each block holds the extremes of its finite
-/// values. About 0.8 % of the points' own memory, twice that in a ring.
+/// values. About 0.8 % of the points' own memory, twice that in a ring; a
+/// ring may have smaller first-level blocks (setRing()), which costs memory
+/// and saves reading points at the ends of a query.
 class MinMaxPyramid
 {
 public:
-    /// Points in a block of the first level.
+    /// Points in a block of the first level, unless a ring says otherwise.
     static constexpr std::size_t kLeaf = 128;
     /// Blocks of one level in a block of the next.
     static constexpr std::size_t kFan = 16;
@@ -77,12 +79,16 @@ public:
     void clear();
 
     /// Summarises a ring of \a capacity positions from now on (0: a growing
-    /// array), forgetting every block. \a capacity must be a multiple of
-    /// ringAlignment(capacity).
-    void setRing(std::size_t capacity);
+    /// array), forgetting every block, with first-level blocks of \a leaf
+    /// points, a power of two up to kLeaf (a growing array has kLeaf).
+    /// \a capacity must be a multiple of ringAlignment(capacity, leaf).
+    void setRing(std::size_t capacity, std::size_t leaf = kLeaf);
     /// What a ring of at least \a capacity positions must be a multiple of:
     /// its largest block, kept at most a sixteenth of the ring.
-    static std::size_t ringAlignment(std::size_t capacity);
+    static std::size_t ringAlignment(std::size_t capacity, std::size_t leaf = kLeaf);
+
+    /// Points in a block of the first level.
+    std::size_t leaf() const { return m_leaf; }
 
     /// The position of index 0.
     std::size_t origin() const { return m_origin; }
@@ -103,14 +109,14 @@ public:
     /// completes a block.
     void appended(const double *y, std::size_t n) noexcept
     {
-        if (((m_origin + n) & (kLeaf - 1)) == 0)
+        if (((m_origin + n) & (m_leaf - 1)) == 0)
             extend(y, n);
     }
     /// Called after putting a point before the others: extends when it
     /// completes a block.
     void prepended(const double *y, std::size_t n) noexcept
     {
-        if ((m_origin & (kLeaf - 1)) == 0)
+        if ((m_origin & (m_leaf - 1)) == 0)
             extend(y, n);
     }
 
@@ -137,6 +143,13 @@ public:
     /// it holds; (+inf, -inf) when none is finite.
     template<typename Y>
     std::pair<double, double> finiteMinMax(const Y *y, std::size_t i, std::size_t j) const;
+
+    /// Asks the memory for what a query with an end at index \a i of the \a n
+    /// values \a y reads: the points of the first-level block holding it, and
+    /// the blocks around it on the first two levels. For a caller that knows
+    /// where its next query ends, such as a frame going from column to
+    /// column, so that the memory fetches them while it works on this one.
+    template<typename Y> void prefetchEnd(const Y *y, std::size_t i, std::size_t n) const;
 
     /// Points covered by the summaries of the first level, counted from
     /// index 0: all of [0, covered()) lies in summarised blocks but for a
@@ -217,9 +230,9 @@ private:
         }
     };
 
-    static std::size_t blockPoints(std::size_t l)
+    std::size_t blockPoints(std::size_t l) const
     {
-        std::size_t points = kLeaf;
+        std::size_t points = m_leaf;
         for (std::size_t up = 0; up < l; ++up)
             points *= kFan;
         return points;
@@ -259,6 +272,8 @@ private:
     std::vector<Level> m_levels;
     std::size_t m_origin = 0;
     std::size_t m_ring = 0; // capacity of a ring, 0 for a growing array
+    std::size_t m_leaf = kLeaf; // points in a first-level block, 1 << m_leafShift
+    unsigned m_leafShift = 7;
 };
 
 inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t from,
@@ -274,8 +289,8 @@ inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t from
 inline MinMaxPyramid::Span MinMaxPyramid::leaves(std::size_t i, std::size_t j) const
 {
     const Level &first = m_levels[0];
-    return {std::max((m_origin + i + kLeaf - 1) / kLeaf, first.first),
-            std::min((m_origin + j) / kLeaf, first.end)};
+    return {std::max(((m_origin + i + m_leaf - 1) >> m_leafShift), first.first),
+            std::min((m_origin + j) >> m_leafShift, first.end)};
 }
 
 inline std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a,
@@ -369,7 +384,7 @@ inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i,
                                                       Settled settled, std::size_t finiteFrom,
                                                       std::size_t finiteTo, Points readPoints) const
 {
-    if (m_levels.empty() || j - i < 2 * kLeaf)
+    if (m_levels.empty() || j - i < 2 * m_leaf)
         return readPoints(y, i, j);
     const auto [a, b] = leaves(i, j);
     if (a >= b)
@@ -387,13 +402,54 @@ inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i,
         found.first = std::min(found.first, v.first);
         found.second = std::max(found.second, v.second);
     };
-    const std::size_t head = a * kLeaf - m_origin; // index of the first whole block
-    const std::size_t tail = b * kLeaf - m_origin; // index past the last
+    const std::size_t head = (a << m_leafShift) - m_origin; // index of the first whole block
+    const std::size_t tail = (b << m_leafShift) - m_origin; // index past the last
     if (i < head && !endSettled(a - 1))
         take(readPoints(y, i, head));
     if (tail < j && !endSettled(b))
         take(readPoints(y, tail, j));
     return found;
+}
+
+// Inlined always: GCC finds that a call that only prefetches has no effect
+// and drops it before it would inline it.
+template<typename Y>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))
+#endif
+inline void
+MinMaxPyramid::prefetchEnd(const Y *y, std::size_t i, std::size_t n) const
+{
+#if defined(__GNUC__) || defined(__clang__)
+    if (m_levels.empty() || i >= n)
+        return;
+    constexpr std::size_t line = 64 / sizeof(Y);
+    const std::size_t k = (m_origin + i) >> m_leafShift;
+    const std::size_t from = std::max(k << m_leafShift, m_origin) - m_origin;
+    const std::size_t to = std::min(((k + 1) << m_leafShift) - m_origin, n);
+    for (std::size_t p = from; p < to; p += line)
+        __builtin_prefetch(y + p);
+    __builtin_prefetch(y + to - 1);
+    // The blocks the ends are scanned over: those of the second-level
+    // block holding the end; and the second-level blocks from there on,
+    // where the middle of the next query lies.
+    std::size_t block = k;
+    for (std::size_t l = 0; l < 2 && l < m_levels.size(); ++l, block /= kFan) {
+        const Level &level = m_levels[l];
+        const std::size_t a = std::max(l == 0 ? block / kFan * kFan : block, level.first);
+        const std::size_t b = std::min(a + kFan, level.end);
+        if (a >= b)
+            continue;
+        for (const double *arr : {level.lo.data(), level.hi.data()}) {
+            __builtin_prefetch(arr + (a - level.base));
+            __builtin_prefetch(arr + (b - 1 - level.base));
+        }
+    }
+#else
+    static_cast<void>(y);
+    static_cast<void>(i);
+    static_cast<void>(n);
+#endif
 }
 
 template<typename Y, typename Settled>

@@ -390,7 +390,7 @@ void PointStore::clear()
 std::size_t PointStore::ringCapacity(std::size_t count)
 {
     const std::size_t unit
-        = std::max(DoubleArray::kRingGranule, MinMaxPyramid::ringAlignment(count));
+        = std::max(DoubleArray::kRingGranule, MinMaxPyramid::ringAlignment(count, kRingLeaf));
     return (count + unit - 1) / unit * unit;
 }
 
@@ -398,7 +398,7 @@ void PointStore::makeRing()
 {
     const std::size_t capacity = ringCapacity(m_max);
     MinMaxPyramid pyramid;
-    pyramid.setRing(capacity);
+    pyramid.setRing(capacity, kRingLeaf);
     m_y.setRing(capacity);
     if (!m_even)
         m_x.setRing(capacity);
@@ -448,7 +448,7 @@ void PointStore::setMaximumCount(std::size_t count)
         x.appendUnchecked(m_x.data() + drop, n - drop);
     }
     MinMaxPyramid pyramid;
-    pyramid.setRing(capacity);
+    pyramid.setRing(capacity, kRingLeaf);
     m_y.swap(y);
     m_x.swap(x);
     m_pyramid = std::move(pyramid);

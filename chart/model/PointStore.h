@@ -302,10 +302,14 @@ private:
         std::size_t room = 0; // 0 while no stream is open
         double lastX = 0; // the X of the last point, taken in or not
     };
+    /// Points in a first-level block of a ring's pyramid: half the usual,
+    /// so that a frame reads half as many points at the ragged ends of its
+    /// columns, for some 3 % of the points' memory instead of 1.6 %.
+    static constexpr std::size_t kRingLeaf = MinMaxPyramid::kLeaf / 2;
     /// Points a stream takes before they are taken in: as far as the next
-    /// block of the pyramid's second level, so that each taking in
+    /// block of the ring pyramid's second level, so that each taking in
     /// summarises whole blocks.
-    static constexpr std::size_t kStreamBlock = MinMaxPyramid::kLeaf * MinMaxPyramid::kFan;
+    static constexpr std::size_t kStreamBlock = kRingLeaf * MinMaxPyramid::kFan;
     /// Opens a stream where the store is a full mirrored ring in ascending X;
     /// returns whether it did.
     bool openStream();

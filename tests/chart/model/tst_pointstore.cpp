@@ -878,7 +878,7 @@ void tst_PointStore::ringMemoryBounded()
     QCOMPARE(store.size(), k);
     QCOMPARE(store.bytes(), afterOne);
     // Two values a point, a ring rounded up by at most a sixteenth, and a
-    // pyramid twice the usual size.
+    // pyramid of half-size first blocks, each kept twice.
     QVERIFY2(double(store.bytes()) <= 16.0 * double(k) * (1 + 1.0 / 16) * 1.04,
              qPrintable(QString::number(store.bytes())));
 }

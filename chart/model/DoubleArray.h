@@ -152,10 +152,11 @@ public:
         dropFront(1);
     }
 
-    /// How many values a full mirrored ring can have written past its end
-    /// (at tail()) before they are taken in; at least 1 when size() equals
-    /// ring(). Values written there overwrite the first ones of the ring,
-    /// which must go when they are taken in. 0 for any other array.
+    /// How many values a mirrored ring can have written past its end (see
+    /// openTail()) before they are taken in; at least 1 when size() equals
+    /// ring(). Where the ring is full, values written there overwrite its
+    /// first ones, which must go when they are taken in. 0 for any other
+    /// array.
     std::size_t tailRoom() const
     {
         return m_mirrored ? std::size_t(m_alloc + 2 * m_ring - (m_data + m_size)) : 0;

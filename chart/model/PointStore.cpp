@@ -121,9 +121,9 @@ PointStore &PointStore::ready() const
 
 bool PointStore::openStream()
 {
-    // Every point then drops the first one, which has nothing of its own
-    // to forget once the sparse data is trimmed when the points are taken
-    // in; and a mirrored ring has room past its end for the new values.
+    // A full ring in ascending X, where every new point drops the first
+    // one; what the dropped points have of their own is trimmed when the
+    // new ones are taken in. A mirrored ring has room past its end for them.
     const std::size_t n = m_y.size();
     if (!(m_order == Order::Ascending && m_ascending && !m_even && !m_file && m_max != 0
           && n == m_max && m_pending.count == 0 && m_x.mirrored() && m_y.mirrored()))

@@ -9,6 +9,24 @@
 
 namespace fpchart {
 
+void RunSink::addClipped(long long column, int top, int bottom)
+{
+    const QRect &safe = m_direct.safe;
+    if (m_direct.bits && column >= safe.left() && column <= safe.right()) {
+        const int t = std::max(top, safe.top());
+        const int b = std::min(bottom, safe.bottom());
+        if (t <= b) {
+            write(static_cast<int>(column), t, b);
+            if (top < t)
+                rect(column, top, t - 1);
+            if (b < bottom)
+                rect(column, b + 1, bottom);
+            return;
+        }
+    }
+    rect(column, top, bottom);
+}
+
 void RunSink::end()
 {
     if (m_rects.empty())

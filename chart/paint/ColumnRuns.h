@@ -92,32 +92,33 @@ public:
     /// Column \a column, rows [top, bottom] of device pixels.
     void add(long long column, int top, int bottom)
     {
+        // Small enough to be inlined into the caller's loop over the
+        // columns; what QPainter draws is out of line.
         const QRect &safe = m_direct.safe;
-        if (m_direct.bits && column >= safe.left() && column <= safe.right()) {
-            const int t = std::max(top, safe.top());
-            const int b = std::min(bottom, safe.bottom());
-            if (t <= b) {
-                write(static_cast<int>(column), t, b);
-                if (top < t)
-                    rect(column, top, t - 1);
-                if (b < bottom)
-                    rect(column, b + 1, bottom);
-                return;
-            }
+        if (m_direct.bits && column >= safe.left() && column <= safe.right() && top >= safe.top()
+            && bottom <= safe.bottom()) {
+            write(static_cast<int>(column), top, bottom);
+            return;
         }
-        rect(column, top, bottom);
+        addClipped(column, top, bottom);
     }
 
     /// Draws what is left for QPainter in the colour given to begin().
     void end();
 
 private:
-    void write(int column, int top, int bottom)
+    /// add() for a run that is not wholly inside the safe rectangle.
+    void addClipped(long long column, int top, int bottom);
+
+    void write(int column, int top, int bottom) const
     {
         const qsizetype stride = m_direct.bytesPerLine;
         uchar *row = m_direct.bits + top * stride + qsizetype(column) * 4;
+        // A local copy: the pixels written might, for all the compiler
+        // knows, overlap the member, which it would then read every row.
+        const quint32 pixel = m_pixel;
         for (int r = top; r <= bottom; ++r, row += stride)
-            std::memcpy(row, &m_pixel, 4);
+            std::memcpy(row, &pixel, 4);
     }
 
     // The pixels as a logical rectangle, whose device edges QPainter rounds

@@ -235,8 +235,7 @@ void MinMaxPyramid::clear()
     m_levels = {};
     m_origin = 0;
     m_ring = 0;
-    m_leaf = kLeaf;
-    m_leafShift = 7;
+    m_leafShift = shiftOf(kLeaf);
 }
 
 std::size_t MinMaxPyramid::ringAlignment(std::size_t capacity, std::size_t leaf)
@@ -255,10 +254,7 @@ void MinMaxPyramid::setRing(std::size_t capacity, std::size_t leaf)
     m_ring = capacity;
     if (capacity == 0 || leaf == 0 || leaf > kLeaf || (leaf & (leaf - 1)) != 0)
         leaf = kLeaf;
-    m_leaf = leaf;
-    m_leafShift = 0;
-    while ((std::size_t(1) << m_leafShift) < leaf)
-        ++m_leafShift;
+    m_leafShift = shiftOf(leaf);
     if (capacity == 0)
         return;
     // Each level keeps at least kFan blocks of the ring; below that a level
@@ -350,7 +346,7 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
 
     auto summary = [&](std::size_t k) -> std::pair<double, double> {
         if (l == 0)
-            return fpchart::finiteMinMax(y + (k * m_leaf - m_origin), m_leaf);
+            return fpchart::finiteMinMax(y + (k * leaf() - m_origin), leaf());
         const Level &down = m_levels[l - 1];
         double a = down.low(k * kFan);
         double b = down.high(k * kFan);
@@ -375,7 +371,7 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
 void MinMaxPyramid::extend(const double *y, std::size_t n) noexcept
 {
     try {
-        if ((m_origin + n) / m_leaf <= (m_origin + m_leaf - 1) / m_leaf)
+        if ((m_origin + n) / leaf() <= (m_origin + leaf() - 1) / leaf())
             return; // no complete block
         if (m_levels.empty()) {
             if (m_ring != 0)
@@ -405,9 +401,9 @@ std::size_t MinMaxPyramid::covered() const
     if (m_levels.empty())
         return 0;
     const Level &first = m_levels[0];
-    if (first.end <= first.first || first.end * m_leaf <= m_origin)
+    if (first.end <= first.first || first.end * leaf() <= m_origin)
         return 0;
-    return first.end * m_leaf - m_origin;
+    return first.end * leaf() - m_origin;
 }
 
 std::size_t MinMaxPyramid::bytes() const

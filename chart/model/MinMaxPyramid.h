@@ -88,7 +88,7 @@ public:
     static std::size_t ringAlignment(std::size_t capacity, std::size_t leaf = kLeaf);
 
     /// Points in a block of the first level.
-    std::size_t leaf() const { return m_leaf; }
+    std::size_t leaf() const { return std::size_t(1) << m_leafShift; }
 
     /// The position of index 0.
     std::size_t origin() const { return m_origin; }
@@ -109,14 +109,14 @@ public:
     /// completes a block.
     void appended(const double *y, std::size_t n) noexcept
     {
-        if (((m_origin + n) & (m_leaf - 1)) == 0)
+        if (((m_origin + n) & (leaf() - 1)) == 0)
             extend(y, n);
     }
     /// Called after putting a point before the others: extends when it
     /// completes a block.
     void prepended(const double *y, std::size_t n) noexcept
     {
-        if ((m_origin & (m_leaf - 1)) == 0)
+        if ((m_origin & (leaf() - 1)) == 0)
             extend(y, n);
     }
 
@@ -230,9 +230,18 @@ private:
         }
     };
 
+    /// The power of two that \a points is.
+    static constexpr unsigned shiftOf(std::size_t points)
+    {
+        unsigned shift = 0;
+        while ((std::size_t(1) << shift) < points)
+            ++shift;
+        return shift;
+    }
+
     std::size_t blockPoints(std::size_t l) const
     {
-        std::size_t points = m_leaf;
+        std::size_t points = leaf();
         for (std::size_t up = 0; up < l; ++up)
             points *= kFan;
         return points;
@@ -272,8 +281,7 @@ private:
     std::vector<Level> m_levels;
     std::size_t m_origin = 0;
     std::size_t m_ring = 0; // capacity of a ring, 0 for a growing array
-    std::size_t m_leaf = kLeaf; // points in a first-level block, 1 << m_leafShift
-    unsigned m_leafShift = 7;
+    unsigned m_leafShift = shiftOf(kLeaf); // a first-level block holds 1 << m_leafShift points
 };
 
 inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t from,
@@ -289,7 +297,7 @@ inline bool MinMaxPyramid::usable(std::size_t l, std::size_t k, std::size_t from
 inline MinMaxPyramid::Span MinMaxPyramid::leaves(std::size_t i, std::size_t j) const
 {
     const Level &first = m_levels[0];
-    return {std::max(((m_origin + i + m_leaf - 1) >> m_leafShift), first.first),
+    return {std::max(((m_origin + i + leaf() - 1) >> m_leafShift), first.first),
             std::min((m_origin + j) >> m_leafShift, first.end)};
 }
 
@@ -384,7 +392,7 @@ inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i,
                                                       Settled settled, std::size_t finiteFrom,
                                                       std::size_t finiteTo, Points readPoints) const
 {
-    if (m_levels.empty() || j - i < 2 * m_leaf)
+    if (m_levels.empty() || j - i < 2 * leaf())
         return readPoints(y, i, j);
     const auto [a, b] = leaves(i, j);
     if (a >= b)

@@ -158,6 +158,12 @@ def bus_runs(session, program, artifacts):
         env = session.env(DBUS_SESSION_BUS_ADDRESS=None, XDG_RUNTIME_DIR=empty_runtime,
                           HOME=unwritable_home)
         seconds = timed_start(session, program, artifacts, "unwritable-home", env)
+        if seconds > usual + SLACK:
+            # A busy machine (the sanitizer suite runs many tests at once)
+            # can slow one start by a second: measure the usual start again
+            # now. A stall on the missing bus still fails on PROMPT.
+            usual = max(usual, timed_start(session, program, artifacts, "usual-again",
+                                           session.env()))
         check(seconds <= min(PROMPT, usual + SLACK),
               f"with no bus address and a home folder that cannot be written the window took "
               f"{seconds:.2f} s against {usual:.2f} s as usual")

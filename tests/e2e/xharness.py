@@ -622,12 +622,16 @@ class XSession:
             out = self.run(["xprop", "-id", str(probe), "WM_STATE"], check=False)
             if "window state" in out:
                 return True
-            self.run(["xprop", "-root", "-f", "_FP_HARNESS_WAKE", "32c", "-set",
-                      "_FP_HARNESS_WAKE", "1"], check=False)
+            self.wake_window_manager()
             return False
 
         wait_until(managed, 30, 0.1, "openbox to manage a first window")
         self.screen.destroy(probe)
+
+    def wake_window_manager(self):
+        """A root property change: an event openbox wakes for."""
+        self.run(["xprop", "-root", "-f", "_FP_HARNESS_WAKE", "32c", "-set",
+                  "_FP_HARNESS_WAKE", "1"], check=False)
 
     def stop(self):
         if self.screen:
@@ -780,13 +784,24 @@ class XSession:
         placed it: on a busy machine a window is mapped, and even framed, a
         moment before it is moved to its place, and a rectangle read then
         captures the wrong part of the screen, or off it."""
+        seen = []
+
         def stable():
             before = (self.outer_rect(window), self.client_rect(window))
             time.sleep(0.2)
             after = (self.outer_rect(window), self.client_rect(window))
-            return after if after == before and min(after[0][:2]) >= 0 else None
+            if after == before and min(after[0][:2]) >= 0:
+                return after
+            seen[:] = [after]
+            # openbox can sleep with the window's requests read into its
+            # queue (see start()): wake it.
+            self.wake_window_manager()
+            return None
 
-        return wait_until(stable, timeout, 0.1, "the window manager to place the window")
+        try:
+            return wait_until(stable, timeout, 0.1, "the window manager to place the window")
+        except HarnessError as e:
+            raise HarnessError(f"{e}; outer and client rectangles last {seen}") from None
 
     def focused(self, window, timeout=30):
         """Waits until window has the keyboard focus, so that keys typed next

@@ -163,6 +163,8 @@ private Q_SLOTS:
     void bulkRefusedWhole();
     void bulkExtents();
     void reorderCarriesEverything();
+    void scansFindTheExtremes_data();
+    void scansFindTheExtremes();
     void pyramidMinMaxExact();
     void pyramidGrowsPointByPoint();
     void arrayMappedAndPoisoned();
@@ -500,6 +502,89 @@ void tst_PointStore::pyramidGrowsPointByPoint()
     }
     pyramid.clear();
     QCOMPARE(pyramid.covered(), std::size_t(0));
+}
+
+void tst_PointStore::scansFindTheExtremes_data()
+{
+    QTest::addColumn<int>("n");
+    // Lengths around the vector widths, the streams' quarters and the
+    // lengths a frame scans (a column's points, a block's ragged ends).
+    for (int n : {1,  2,  3,  4,  5,  7,  8,  9,   15,  16,  17,  19,  20,  21,  31,
+                  32, 33, 35, 63, 64, 65, 67, 100, 127, 128, 129, 255, 257, 1001})
+        QTest::addRow("%d", n) << n;
+}
+
+// The scans beneath the pyramid and a frame's columns, whichever way the
+// processor runs them, find what a plain loop finds: the extreme placed at
+// every index of the scan in turn, from every alignment of its start; the
+// finite scans among NaN and infinities next to it.
+void tst_PointStore::scansFindTheExtremes()
+{
+    QFETCH(int, n);
+    const auto size = static_cast<std::size_t>(n);
+    constexpr std::size_t kShifts = 8;
+    std::vector<double> d(size + kShifts);
+    std::vector<float> f(size + kShifts);
+    Noise noise;
+    for (std::size_t k = 0; k < d.size(); ++k) {
+        d[k] = noise();
+        f[k] = static_cast<float>(d[k]);
+    }
+    // A plain loop over the finite values.
+    auto plain = [](const auto *v, std::size_t count) {
+        double lo = kInf;
+        double hi = -kInf;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto value = static_cast<double>(v[k]);
+            if (std::isfinite(value)) {
+                lo = std::min(lo, value);
+                hi = std::max(hi, value);
+            }
+        }
+        return std::pair(lo, hi);
+    };
+    for (std::size_t shift = 0; shift < kShifts; ++shift) {
+        for (std::size_t at = 0; at < size; ++at) {
+            // A long scan: every index near its ends and every thirteenth
+            // between, which keeps the test quick.
+            if (size > 300 && at > 40 && at + 40 < size && at % 13 != 0)
+                continue;
+            const std::size_t k = shift + at;
+            const double keptD = d[k];
+            const float keptF = f[k];
+            for (const double extreme : {-5.0, 5.0}) {
+                d[k] = extreme;
+                f[k] = static_cast<float>(extreme);
+                const double *dv = d.data() + shift;
+                const float *fv = f.data() + shift;
+                QCOMPARE(fpchart::minMax(dv, size), plain(dv, size));
+                QCOMPARE(fpchart::minMax(fv, size), plain(fv, size));
+                QCOMPARE(fpchart::finiteMinMax(dv, size), plain(dv, size));
+                QCOMPARE(fpchart::finiteMinMax(fv, size), plain(fv, size));
+                // Values that are not finite beside it change nothing.
+                const std::size_t next = (at + 1) % size;
+                if (next != at) {
+                    for (const double odd : {kNaN, kInf, -kInf}) {
+                        const double savedD = d[shift + next];
+                        const float savedF = f[shift + next];
+                        d[shift + next] = odd;
+                        f[shift + next] = static_cast<float>(odd);
+                        QCOMPARE(fpchart::finiteMinMax(dv, size), plain(dv, size));
+                        QCOMPARE(fpchart::finiteMinMax(fv, size), plain(fv, size));
+                        d[shift + next] = savedD;
+                        f[shift + next] = savedF;
+                    }
+                }
+            }
+            d[k] = keptD;
+            f[k] = keptF;
+        }
+    }
+    // Nothing finite at all.
+    std::vector<double> odd(size, kNaN);
+    if (size > 1)
+        odd[size / 2] = kInf;
+    QCOMPARE(fpchart::finiteMinMax(odd.data(), size), std::pair(kInf, -kInf));
 }
 
 void tst_PointStore::pyramidMinMaxExact()

@@ -144,14 +144,13 @@ public:
     template<typename Y>
     std::pair<double, double> finiteMinMax(const Y *y, std::size_t i, std::size_t j) const;
 
-    /// Asks the memory for the blocks a query with an end at index \a i of
-    /// \a n values reads there: those around it on the first two levels. For
-    /// a caller that knows where its next query ends, such as a frame going
-    /// from column to column, so that the memory fetches them while it works
-    /// on this one. The points at the end are left to come when read: the
-    /// blocks mostly settle them, and a block of points fetched for every
-    /// column costs more than it saves.
-    void prefetchEnd(std::size_t i, std::size_t n) const;
+    /// Asks the memory for what a query with an end at index \a i of the \a n
+    /// values \a y reads there: the blocks around it on the first two
+    /// levels, and in a ring also the points of the first-level block
+    /// holding it. For a caller that knows where its next query ends, such
+    /// as a frame going from column to column, so that the memory fetches
+    /// them while it works on this one.
+    template<typename Y> void prefetchEnd(const Y *y, std::size_t i, std::size_t n) const;
 
     /// Points covered by the summaries of the first level, counted from
     /// index 0: all of [0, covered()) lies in summarised blocks but for a
@@ -423,16 +422,30 @@ inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i,
 
 // Inlined always: GCC finds that a call that only prefetches has no effect
 // and drops it before it would inline it.
+template<typename Y>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))
 #endif
 inline void
-MinMaxPyramid::prefetchEnd(std::size_t i, std::size_t n) const
+MinMaxPyramid::prefetchEnd(const Y *y, std::size_t i, std::size_t n) const
 {
 #if defined(__GNUC__) || defined(__clang__)
     if (m_levels.empty() || i >= n)
         return;
     const std::size_t k = (m_origin + i) >> m_leafShift;
+    // A ring streams: the points appended between two frames have pushed
+    // the rest out of the caches, and its frame would wait on every end's
+    // points. A series drawn again as it is mostly has them at hand, and
+    // the blocks settle most ends without reading them: there fetching a
+    // block of points for every column costs more than it saves.
+    if (m_ring != 0) {
+        constexpr std::size_t line = 64 / sizeof(Y);
+        const std::size_t from = std::max(k << m_leafShift, m_origin) - m_origin;
+        const std::size_t to = std::min(((k + 1) << m_leafShift) - m_origin, n);
+        for (std::size_t p = from; p < to; p += line)
+            __builtin_prefetch(y + p);
+        __builtin_prefetch(y + to - 1);
+    }
     // The blocks the ends are scanned over: those of the second-level
     // block holding the end; and the second-level blocks from there on,
     // where the middle of the next query lies.
@@ -449,6 +462,7 @@ MinMaxPyramid::prefetchEnd(std::size_t i, std::size_t n) const
         }
     }
 #else
+    static_cast<void>(y);
     static_cast<void>(i);
     static_cast<void>(n);
 #endif

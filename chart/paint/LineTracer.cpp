@@ -154,9 +154,9 @@ void LineTracer<XS, YS>::reduceColumns(std::size_t p, std::size_t q)
             if (guess + size < q) {
                 prefetch(x.address(guess + size));
                 prefetch(m_ys.data() + guess + size);
-                // And the pyramid's blocks at that end.
+                // And what the pyramid reads at that end.
                 if (m_pts.pyramid)
-                    m_pts.pyramid->prefetchEnd(guess + size, m_pts.count);
+                    m_pts.pyramid->prefetchEnd(m_ys.data(), guess + size, m_pts.count);
             }
             j = edges.end(x, i, q, guess, col);
         }

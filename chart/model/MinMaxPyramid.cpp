@@ -47,179 +47,165 @@ const bool kAvx2 = [] {
     return __builtin_cpu_supports("avx2") != 0;
 }();
 
+#define MINMAX_AVX2 __attribute__((target("avx2")))
+
+// The AVX2 register of doubles or floats and what the scans do with it.
+template<typename T> struct Avx2;
+
+template<> struct Avx2<double>
+{
+    using Vector = __m256d;
+    static constexpr std::size_t kLanes = 4;
+
+    MINMAX_AVX2 static Vector load(const double *p) { return _mm256_loadu_pd(p); }
+    MINMAX_AVX2 static Vector splat(double v) { return _mm256_set1_pd(v); }
+    MINMAX_AVX2 static Vector min(Vector a, Vector b) { return _mm256_min_pd(a, b); }
+    MINMAX_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
+
+    // The lanes that hold a finite value; NaN fails the compare too.
+    MINMAX_AVX2 static Vector finite(Vector v)
+    {
+        const Vector magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+        return _mm256_cmp_pd(_mm256_and_pd(v, magnitude), splat(std::numeric_limits<double>::max()),
+                             _CMP_LE_OQ);
+    }
+    MINMAX_AVX2 static Vector select(Vector mask, Vector v, Vector otherwise)
+    {
+        return _mm256_blendv_pd(otherwise, v, mask);
+    }
+
+    // The extremes of the four lanes.
+    MINMAX_AVX2 static std::pair<double, double> reduce(Vector lo, Vector hi)
+    {
+        const __m128d l = _mm_min_pd(_mm256_castpd256_pd128(lo), _mm256_extractf128_pd(lo, 1));
+        const __m128d h = _mm_max_pd(_mm256_castpd256_pd128(hi), _mm256_extractf128_pd(hi, 1));
+        return {_mm_cvtsd_f64(_mm_min_sd(l, _mm_unpackhi_pd(l, l))),
+                _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)))};
+    }
+};
+
+template<> struct Avx2<float>
+{
+    using Vector = __m256;
+    static constexpr std::size_t kLanes = 8;
+
+    MINMAX_AVX2 static Vector load(const float *p) { return _mm256_loadu_ps(p); }
+    MINMAX_AVX2 static Vector splat(float v) { return _mm256_set1_ps(v); }
+    MINMAX_AVX2 static Vector min(Vector a, Vector b) { return _mm256_min_ps(a, b); }
+    MINMAX_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_ps(a, b); }
+
+    MINMAX_AVX2 static Vector finite(Vector v)
+    {
+        const Vector magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+        return _mm256_cmp_ps(_mm256_and_ps(v, magnitude), splat(std::numeric_limits<float>::max()),
+                             _CMP_LE_OQ);
+    }
+    MINMAX_AVX2 static Vector select(Vector mask, Vector v, Vector otherwise)
+    {
+        return _mm256_blendv_ps(otherwise, v, mask);
+    }
+
+    // The extremes of the eight lanes; floats convert to doubles exactly.
+    MINMAX_AVX2 static std::pair<double, double> reduce(Vector lo, Vector hi)
+    {
+        __m128 l = _mm_min_ps(_mm256_castps256_ps128(lo), _mm256_extractf128_ps(lo, 1));
+        __m128 h = _mm_max_ps(_mm256_castps256_ps128(hi), _mm256_extractf128_ps(hi, 1));
+        l = _mm_min_ps(l, _mm_movehl_ps(l, l));
+        h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+        l = _mm_min_ss(l, _mm_shuffle_ps(l, l, 1));
+        h = _mm_max_ss(h, _mm_shuffle_ps(h, h, 1));
+        return {_mm_cvtss_f32(l), _mm_cvtss_f32(h)};
+    }
+};
+
 // Scans of at least this many values go to AVX2: the four streams of a
 // register each, and the tail read again from its end.
-constexpr std::size_t kAvx2Min = 16;
+template<typename T> constexpr std::size_t kAvx2Min = 4 * Avx2<T>::kLanes;
 
-// The extremes of four doubles.
-__attribute__((target("avx2"))) inline std::pair<double, double> reduce(__m256d lo, __m256d hi)
+// minMax() of n >= kAvx2Min<T> values. Four streams, a quarter of the
+// range each, as in the SSE2 loop; what is left after them, less than five
+// registers, a register at a time and the last one read from the end, which
+// may repeat some: a value read twice changes no extreme.
+template<typename T>
+MINMAX_AVX2 std::pair<double, double> minMaxAvx2(const T *values, std::size_t n)
 {
-    const __m128d l = _mm_min_pd(_mm256_castpd256_pd128(lo), _mm256_extractf128_pd(lo, 1));
-    const __m128d h = _mm_max_pd(_mm256_castpd256_pd128(hi), _mm256_extractf128_pd(hi, 1));
-    return {_mm_cvtsd_f64(_mm_min_sd(l, _mm_unpackhi_pd(l, l))),
-            _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)))};
-}
-
-// minMax() of n >= kAvx2Min doubles. Four streams, a quarter of the range
-// each, as in the SSE2 loop; what is left after them, fewer than twenty
-// values, four at a time and the last four read from the end, which may
-// repeat some: a value read twice changes no extreme.
-__attribute__((target("avx2"))) std::pair<double, double> minMaxAvx2(const double *values,
-                                                                     std::size_t n)
-{
-    const std::size_t quarter = (n / 4) & ~std::size_t(3);
-    const double *s0 = values;
-    const double *s1 = values + quarter;
-    const double *s2 = values + 2 * quarter;
-    const double *s3 = values + 3 * quarter;
-    __m256d lo0 = _mm256_loadu_pd(s0), hi0 = lo0;
-    __m256d lo1 = _mm256_loadu_pd(s1), hi1 = lo1;
-    __m256d lo2 = _mm256_loadu_pd(s2), hi2 = lo2;
-    __m256d lo3 = _mm256_loadu_pd(s3), hi3 = lo3;
-    for (std::size_t k = 4; k < quarter; k += 4) {
-        const __m256d a = _mm256_loadu_pd(s0 + k);
-        const __m256d b = _mm256_loadu_pd(s1 + k);
-        const __m256d c = _mm256_loadu_pd(s2 + k);
-        const __m256d e = _mm256_loadu_pd(s3 + k);
-        lo0 = _mm256_min_pd(lo0, a);
-        hi0 = _mm256_max_pd(hi0, a);
-        lo1 = _mm256_min_pd(lo1, b);
-        hi1 = _mm256_max_pd(hi1, b);
-        lo2 = _mm256_min_pd(lo2, c);
-        hi2 = _mm256_max_pd(hi2, c);
-        lo3 = _mm256_min_pd(lo3, e);
-        hi3 = _mm256_max_pd(hi3, e);
+    using V = Avx2<T>;
+    constexpr std::size_t lanes = V::kLanes;
+    const std::size_t quarter = (n / 4) & ~(lanes - 1);
+    const T *s0 = values;
+    const T *s1 = values + quarter;
+    const T *s2 = values + 2 * quarter;
+    const T *s3 = values + 3 * quarter;
+    auto lo0 = V::load(s0), hi0 = lo0;
+    auto lo1 = V::load(s1), hi1 = lo1;
+    auto lo2 = V::load(s2), hi2 = lo2;
+    auto lo3 = V::load(s3), hi3 = lo3;
+    for (std::size_t k = lanes; k < quarter; k += lanes) {
+        const auto a = V::load(s0 + k);
+        const auto b = V::load(s1 + k);
+        const auto c = V::load(s2 + k);
+        const auto e = V::load(s3 + k);
+        lo0 = V::min(lo0, a);
+        hi0 = V::max(hi0, a);
+        lo1 = V::min(lo1, b);
+        hi1 = V::max(hi1, b);
+        lo2 = V::min(lo2, c);
+        hi2 = V::max(hi2, c);
+        lo3 = V::min(lo3, e);
+        hi3 = V::max(hi3, e);
     }
     std::size_t i = 4 * quarter;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d a = _mm256_loadu_pd(values + i);
-        lo0 = _mm256_min_pd(lo0, a);
-        hi0 = _mm256_max_pd(hi0, a);
+    for (; i + lanes <= n; i += lanes) {
+        const auto a = V::load(values + i);
+        lo0 = V::min(lo0, a);
+        hi0 = V::max(hi0, a);
     }
     if (i < n) {
-        const __m256d a = _mm256_loadu_pd(values + n - 4);
-        lo1 = _mm256_min_pd(lo1, a);
-        hi1 = _mm256_max_pd(hi1, a);
+        const auto a = V::load(values + n - lanes);
+        lo1 = V::min(lo1, a);
+        hi1 = V::max(hi1, a);
     }
-    return reduce(_mm256_min_pd(_mm256_min_pd(lo0, lo1), _mm256_min_pd(lo2, lo3)),
-                  _mm256_max_pd(_mm256_max_pd(hi0, hi1), _mm256_max_pd(hi2, hi3)));
+    return V::reduce(V::min(V::min(lo0, lo1), V::min(lo2, lo3)),
+                     V::max(V::max(hi0, hi1), V::max(hi2, hi3)));
 }
 
-// The extremes of eight floats.
-__attribute__((target("avx2"))) inline std::pair<float, float> reduce(__m256 lo, __m256 hi)
-{
-    __m128 l = _mm_min_ps(_mm256_castps256_ps128(lo), _mm256_extractf128_ps(lo, 1));
-    __m128 h = _mm_max_ps(_mm256_castps256_ps128(hi), _mm256_extractf128_ps(hi, 1));
-    l = _mm_min_ps(l, _mm_movehl_ps(l, l));
-    h = _mm_max_ps(h, _mm_movehl_ps(h, h));
-    l = _mm_min_ss(l, _mm_shuffle_ps(l, l, 1));
-    h = _mm_max_ss(h, _mm_shuffle_ps(h, h, 1));
-    return {_mm_cvtss_f32(l), _mm_cvtss_f32(h)};
-}
-
-// minMax() of n >= 2 * kAvx2Min floats, as minMaxAvx2() does doubles.
-__attribute__((target("avx2"))) std::pair<double, double> minMaxAvx2(const float *values,
-                                                                     std::size_t n)
-{
-    const std::size_t quarter = (n / 4) & ~std::size_t(7);
-    const float *s0 = values;
-    const float *s1 = values + quarter;
-    const float *s2 = values + 2 * quarter;
-    const float *s3 = values + 3 * quarter;
-    __m256 lo0 = _mm256_loadu_ps(s0), hi0 = lo0;
-    __m256 lo1 = _mm256_loadu_ps(s1), hi1 = lo1;
-    __m256 lo2 = _mm256_loadu_ps(s2), hi2 = lo2;
-    __m256 lo3 = _mm256_loadu_ps(s3), hi3 = lo3;
-    for (std::size_t k = 8; k < quarter; k += 8) {
-        const __m256 a = _mm256_loadu_ps(s0 + k);
-        const __m256 b = _mm256_loadu_ps(s1 + k);
-        const __m256 c = _mm256_loadu_ps(s2 + k);
-        const __m256 e = _mm256_loadu_ps(s3 + k);
-        lo0 = _mm256_min_ps(lo0, a);
-        hi0 = _mm256_max_ps(hi0, a);
-        lo1 = _mm256_min_ps(lo1, b);
-        hi1 = _mm256_max_ps(hi1, b);
-        lo2 = _mm256_min_ps(lo2, c);
-        hi2 = _mm256_max_ps(hi2, c);
-        lo3 = _mm256_min_ps(lo3, e);
-        hi3 = _mm256_max_ps(hi3, e);
-    }
-    std::size_t i = 4 * quarter;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 a = _mm256_loadu_ps(values + i);
-        lo0 = _mm256_min_ps(lo0, a);
-        hi0 = _mm256_max_ps(hi0, a);
-    }
-    if (i < n) {
-        const __m256 a = _mm256_loadu_ps(values + n - 8);
-        lo1 = _mm256_min_ps(lo1, a);
-        hi1 = _mm256_max_ps(hi1, a);
-    }
-    return reduce(_mm256_min_ps(_mm256_min_ps(lo0, lo1), _mm256_min_ps(lo2, lo3)),
-                  _mm256_max_ps(_mm256_max_ps(hi0, hi1), _mm256_max_ps(hi2, hi3)));
-}
-
-// Takes the finite ones of \a v into the extremes \a l and \a h: a value
+// Takes the finite ones of \a v into the extremes \a lo and \a hi: a value
 // that is not finite becomes +inf for the minimum and -inf for the maximum,
-// where it changes nothing; NaN fails the compare too.
-__attribute__((target("avx2"))) inline void take(__m256d v, __m256d &l, __m256d &h)
+// where it changes nothing.
+template<typename T>
+MINMAX_AVX2 inline void takeFinite(typename Avx2<T>::Vector v, typename Avx2<T>::Vector &lo,
+                                   typename Avx2<T>::Vector &hi)
 {
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
-    const __m256d big = _mm256_set1_pd(std::numeric_limits<double>::max());
-    const __m256d finite = _mm256_cmp_pd(_mm256_and_pd(v, magnitude), big, _CMP_LE_OQ);
-    l = _mm256_min_pd(l, _mm256_blendv_pd(_mm256_set1_pd(kInf), v, finite));
-    h = _mm256_max_pd(h, _mm256_blendv_pd(_mm256_set1_pd(-kInf), v, finite));
+    using V = Avx2<T>;
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    const auto finite = V::finite(v);
+    lo = V::min(lo, V::select(finite, v, V::splat(inf)));
+    hi = V::max(hi, V::select(finite, v, V::splat(-inf)));
 }
 
-__attribute__((target("avx2"))) inline void take(__m256 v, __m256 &l, __m256 &h)
+// finiteMinMax() of n >= kAvx2Min<T> values. Two registers a step, the
+// last one read from the end.
+template<typename T>
+MINMAX_AVX2 std::pair<double, double> finiteMinMaxAvx2(const T *values, std::size_t n)
 {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    const __m256 big = _mm256_set1_ps(std::numeric_limits<float>::max());
-    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(v, magnitude), big, _CMP_LE_OQ);
-    l = _mm256_min_ps(l, _mm256_blendv_ps(_mm256_set1_ps(inf), v, finite));
-    h = _mm256_max_ps(h, _mm256_blendv_ps(_mm256_set1_ps(-inf), v, finite));
-}
-
-// finiteMinMax() of n >= kAvx2Min doubles. Two registers a step, the last
-// four read from the end.
-__attribute__((target("avx2"))) std::pair<double, double> finiteMinMaxAvx2(const double *values,
-                                                                           std::size_t n)
-{
-    const __m256d up = _mm256_set1_pd(kInf);
-    const __m256d down = _mm256_set1_pd(-kInf);
-    __m256d lo0 = up, lo1 = up, hi0 = down, hi1 = down;
+    using V = Avx2<T>;
+    constexpr std::size_t lanes = V::kLanes;
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    auto lo0 = V::splat(inf), lo1 = lo0;
+    auto hi0 = V::splat(-inf), hi1 = hi0;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        take(_mm256_loadu_pd(values + i), lo0, hi0);
-        take(_mm256_loadu_pd(values + i + 4), lo1, hi1);
+    for (; i + 2 * lanes <= n; i += 2 * lanes) {
+        takeFinite<T>(V::load(values + i), lo0, hi0);
+        takeFinite<T>(V::load(values + i + lanes), lo1, hi1);
     }
-    for (; i + 4 <= n; i += 4)
-        take(_mm256_loadu_pd(values + i), lo0, hi0);
+    for (; i + lanes <= n; i += lanes)
+        takeFinite<T>(V::load(values + i), lo0, hi0);
     if (i < n)
-        take(_mm256_loadu_pd(values + n - 4), lo1, hi1);
-    return reduce(_mm256_min_pd(lo0, lo1), _mm256_max_pd(hi0, hi1));
+        takeFinite<T>(V::load(values + n - lanes), lo1, hi1);
+    return V::reduce(V::min(lo0, lo1), V::max(hi0, hi1));
 }
 
-// finiteMinMax() of n >= 2 * kAvx2Min floats, as finiteMinMaxAvx2() does
-// doubles.
-__attribute__((target("avx2"))) std::pair<double, double> finiteMinMaxAvx2(const float *values,
-                                                                           std::size_t n)
-{
-    const __m256 up = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-    const __m256 down = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
-    __m256 lo0 = up, lo1 = up, hi0 = down, hi1 = down;
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        take(_mm256_loadu_ps(values + i), lo0, hi0);
-        take(_mm256_loadu_ps(values + i + 8), lo1, hi1);
-    }
-    for (; i + 8 <= n; i += 8)
-        take(_mm256_loadu_ps(values + i), lo0, hi0);
-    if (i < n)
-        take(_mm256_loadu_ps(values + n - 8), lo1, hi1);
-    return reduce(_mm256_min_ps(lo0, lo1), _mm256_max_ps(hi0, hi1));
-}
+#undef MINMAX_AVX2
 #endif
 
 } // namespace
@@ -255,7 +241,7 @@ void freeBlocks(void *p, std::size_t bytes) noexcept
 std::pair<double, double> minMax(const double *values, std::size_t n)
 {
 #if defined(MINMAX_PYRAMID_AVX2)
-    if (n >= kAvx2Min && kAvx2)
+    if (n >= kAvx2Min<double> && kAvx2)
         return minMaxAvx2(values, n);
 #endif
     std::size_t i = 0;
@@ -309,7 +295,7 @@ std::pair<double, double> minMax(const double *values, std::size_t n)
 std::pair<double, double> minMax(const float *values, std::size_t n)
 {
 #if defined(MINMAX_PYRAMID_AVX2)
-    if (n >= 2 * kAvx2Min && kAvx2)
+    if (n >= kAvx2Min<float> && kAvx2)
         return minMaxAvx2(values, n);
 #endif
     std::size_t i = 0;
@@ -351,7 +337,7 @@ std::pair<double, double> minMax(const float *values, std::size_t n)
 std::pair<double, double> finiteMinMax(const double *values, std::size_t n)
 {
 #if defined(MINMAX_PYRAMID_AVX2)
-    if (n >= kAvx2Min && kAvx2)
+    if (n >= kAvx2Min<double> && kAvx2)
         return finiteMinMaxAvx2(values, n);
 #endif
     std::size_t i = 0;
@@ -396,7 +382,7 @@ std::pair<double, double> finiteMinMax(const double *values, std::size_t n)
 std::pair<double, double> finiteMinMax(const float *values, std::size_t n)
 {
 #if defined(MINMAX_PYRAMID_AVX2)
-    if (n >= 2 * kAvx2Min && kAvx2)
+    if (n >= kAvx2Min<float> && kAvx2)
         return finiteMinMaxAvx2(values, n);
 #endif
     std::size_t i = 0;

@@ -6,12 +6,19 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
+#include <mutex>
 #include <tuple>
 
 namespace {
+
+const QString formFamily = QStringLiteral("MS Sans Serif");
+std::once_flag fallbacksAdded;
 
 bool coversLatinAndCyrillic(const QString &family)
 {
@@ -45,9 +52,11 @@ QString latinCyrillicFallback()
     return best == candidates.cend() ? QString() : *best;
 }
 
-void addFormFontFallbacks()
+namespace {
+
+void insertFormFontFallbacks()
 {
-    const QString form = QStringLiteral("MS Sans Serif");
+    const QString &form = formFamily;
     const QStringList metricCompatible {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                         QStringLiteral("Arial")};
     QStringList substitutes = metricCompatible;
@@ -61,4 +70,36 @@ void addFormFontFallbacks()
     }
     QFont::removeSubstitutions(form);
     QFont::insertSubstitutions(form, substitutes);
+}
+
+} // namespace
+
+void addFormFontFallbacks()
+{
+    std::call_once(fallbacksAdded, insertFormFontFallbacks);
+}
+
+FormFontPreparation::FormFontPreparation()
+{
+    m_thread.reset(QThread::create([] {
+        try {
+            addFormFontFallbacks();
+            // Resolving the form's font for the letters and digits the form
+            // shows leaves the families to fall back on for each writing
+            // system in the toolkit's shared cache. The size does not matter
+            // for that, and an image as the device keeps the screen out of it.
+            QFont font(formFamily);
+            font.setPixelSize(11);
+            QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+            QFontMetrics(font, &device).horizontalAdvance(QString::fromUtf8("Form1 График 0.5"));
+        } catch (...) {
+            // The form sets its fonts up itself, only later.
+        }
+    }));
+    m_thread->start();
+}
+
+FormFontPreparation::~FormFontPreparation()
+{
+    m_thread->wait();
 }

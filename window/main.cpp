@@ -4,6 +4,7 @@
 #include "window/AppIdentity.h"
 #include "window/DialogTitles.h"
 #include "window/FileDialogFormats.h"
+#include "window/FormFont.h"
 #include "window/SessionBus.h"
 #include "window/Startup.h"
 #include "window/Translations.h"
@@ -11,12 +12,17 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
     guardSessionBus();
     std::unique_ptr<QApplication> app;
+    // Declared after the application object, so that it goes first.
+    std::optional<FormFontPreparation> fonts;
     try {
         app = createApplication(argc, argv);
+        fonts.emplace();
         installTranslations(*app);
         keepDialogTitlesWhole(*app);
         formatFileDialogsInDefaultLocale(*app);

@@ -838,11 +838,27 @@ void PointStore::merge()
     }
     const std::size_t m = count - ds;
     const std::size_t kept = nm - dm;
-    // How many of the kept points in place come before each new one.
+    // How many of the kept points in place come before each new one: found
+    // by galloping on from the last one's place, so that a few new points
+    // cost a few probes each and many cost one pass.
     std::vector<std::size_t> rank(m);
+    const double *inPlace = m_x.data();
     for (std::size_t j = 0, im = dm; j < m; ++j) {
-        while (im < nm && !before(s.x[ds + j], m_x[im]))
-            ++im;
+        const double x = s.x[ds + j];
+        const auto after = [&](std::size_t k) { return before(x, inPlace[k]); };
+        std::size_t step = 1;
+        while (im + step <= nm && !after(im + step - 1)) {
+            im += step;
+            step *= 2;
+        }
+        std::size_t hi = std::min(im + step, nm + 1) - 1; // after(hi) or hi == nm
+        while (im < hi) {
+            const std::size_t mid = im + (hi - im) / 2;
+            if (after(mid))
+                hi = mid;
+            else
+                im = mid + 1;
+        }
         rank[j] = im - dm;
     }
     std::vector<std::size_t> slot(count, std::size_t(-1)); // by id: index among the new ones
@@ -856,33 +872,45 @@ void PointStore::merge()
     // The sparse data: what the points in place had moves up by the new
     // points before them; the new points bring their own.
     const std::size_t base = m_base + dm;
-    auto shifted = [&](std::size_t key) {
-        const std::size_t i = key - base;
-        return key
-            + static_cast<std::size_t>(std::upper_bound(rank.begin(), rank.end(), i)
-                                       - rank.begin());
+    // Keys come to it in ascending order, so the new points before each
+    // are counted on from the last key's, not searched for.
+    auto shifter = [&] {
+        return [&rank, base, r = std::size_t(0)](std::size_t key) mutable {
+            while (r < rank.size() && rank[r] <= key - base)
+                ++r;
+            return key + r;
+        };
     };
     auto finalKey = [&](std::size_t j) { return base + rank[j] + j; };
     std::vector<std::size_t> breaks;
     breaks.reserve(m_breaks.size() + m);
+    // Both parts come in order, the points in place shifted in theirs and
+    // the new ones in X order, so they are merged, not sorted: a merge of a
+    // few points into many breaks costs no more than moving the points.
+    auto shiftBreak = shifter();
     for (const std::size_t b : m_breaks)
         if (b >= base)
-            breaks.push_back(shifted(b));
+            breaks.push_back(shiftBreak(b));
+    const auto placedBreaks = static_cast<std::ptrdiff_t>(breaks.size());
     for (std::size_t j = 0; j < m; ++j)
         if (!finite(s.e[ds + j].y))
             breaks.push_back(finalKey(j));
-    std::sort(breaks.begin(), breaks.end());
+    std::inplace_merge(breaks.begin(), breaks.begin() + placedBreaks, breaks.end());
     auto remap = [&](const auto &sparse, const auto &pending) {
         std::vector<typename std::decay_t<decltype(pending)>::value_type> v;
         v.reserve(sparse.size() + pending.size());
+        auto shifted = shifter();
         for (const auto &e : sparse)
             if (e.first >= base)
                 v.emplace_back(shifted(e.first), e.second);
+        const auto placed = static_cast<std::ptrdiff_t>(v.size());
+        // The new ones are by arrival; only they need sorting.
         for (const auto &e : pending)
             if (slot[e.first] != std::size_t(-1))
                 v.emplace_back(finalKey(slot[e.first]), e.second);
-        std::sort(v.begin(), v.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+        std::sort(v.begin() + placed, v.end(), byKey);
+        std::inplace_merge(v.begin(), v.begin() + placed, v.end(), byKey);
         return v;
     };
     auto colors = remap(m_colors, p.colors);
@@ -899,11 +927,11 @@ void PointStore::merge()
     std::size_t im = kept;
     std::size_t w = kept + m;
     for (std::size_t j = m; j-- > 0;) {
-        while (im > rank[j]) {
-            --w;
-            --im;
-            xs[w] = xs[im];
-            ys[w] = ys[im];
+        if (im > rank[j]) {
+            std::copy_backward(xs + rank[j], xs + im, xs + w);
+            std::copy_backward(ys + rank[j], ys + im, ys + w);
+            w -= im - rank[j];
+            im = rank[j];
         }
         --w;
         xs[w] = s.x[ds + j];

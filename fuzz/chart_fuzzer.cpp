@@ -78,6 +78,10 @@ enum class Op : std::uint8_t {
 };
 
 constexpr std::size_t kMaxPoints = 20000; // keeps one input's run time bounded
+// A point that lands among the others moves those after it, in the series
+// and in the model, and the check that follows reads it at once; so points
+// moved are counted, and adds that would move more are skipped.
+constexpr std::size_t kMaxMoved = 20'000'000;
 constexpr int kMaxSide = 4000;
 constexpr int kUsualMaxSide = 640; // larger sides cost layout time, so they are rarer
 constexpr qint64 kBigArea = qint64 {1024} * 1024; // at most one paint this large per input
@@ -321,6 +325,12 @@ private:
     {
         if (m_model.points.size() >= kMaxPoints)
             return;
+        if (std::isfinite(x)) {
+            const std::size_t moved = m_model.points.size() - m_model.insertPosition(x);
+            if (moved > kMaxMoved - m_moved)
+                return;
+            m_moved += moved;
+        }
         const int index = m_series->addXY(x, y, pointLabel(label), pointColour(colour));
         if (!std::isfinite(x)) {
             check(index == -1, "addXY accepted a non-finite X", x, index);
@@ -739,6 +749,7 @@ private:
     int m_paintOps = 0;
     int m_copyOps = 0;
     int m_viewOps = 0;
+    std::size_t m_moved = 0; // points moved by adds among the others
     Model m_model;
     mutable ChartFuzzRun m_report; // counted by the const checks too
 };

@@ -4,7 +4,7 @@
 # SPDX-License-Identifier: MIT
 
 """Compares the chart library of this build with the ABI recorded for its
-SOVERSION (chart/abi/libfpchart.so.<N>.abi), as libabigail's abidiff sees
+SOVERSION (chart/abi/libfpchart.so.<N>.abi.xz), as libabigail's abidiff sees
 them through the public headers: private types do not count.
 
 Additions (new functions, new classes) keep programs built against the
@@ -20,10 +20,12 @@ Exit codes: 0 passed, 1 failed.
 """
 
 import argparse
+import lzma
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 # abidiff's exit status is a bit field.
 ABIDIFF_ERROR = 1
@@ -31,7 +33,20 @@ ABIDIFF_USAGE_ERROR = 2
 ABIDIFF_ABI_CHANGE = 4
 
 
+def unpacked(baseline, directory):
+    """The recorded ABI as abidiff reads it: the XML, out of its xz file."""
+    path = os.path.join(directory, os.path.basename(baseline)[:-len(".xz")])
+    with lzma.open(baseline) as packed, open(path, "wb") as xml:
+        xml.write(packed.read())
+    return path
+
+
 def abidiff(args, baseline, extra):
+    with tempfile.TemporaryDirectory() as directory:
+        return compare(args, unpacked(baseline, directory), extra)
+
+
+def compare(args, baseline, extra):
     argv = [args.abidiff, "--drop-private-types", "--exported-interfaces-only",
             "--fail-no-debug-info", "--no-show-locs"]
     for d in args.headers:
@@ -48,7 +63,7 @@ def abidiff(args, baseline, extra):
 def baselines(directory):
     found = {}
     for name in os.listdir(directory):
-        m = re.fullmatch(r"libfpchart\.so\.(\d+)\.abi", name)
+        m = re.fullmatch(r"libfpchart\.so\.(\d+)\.abi\.xz", name)
         if m:
             found[int(m.group(1))] = os.path.join(directory, name)
     return found

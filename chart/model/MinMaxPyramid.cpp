@@ -458,6 +458,8 @@ void MinMaxPyramid::setRing(std::size_t capacity, std::size_t leaf)
         // the valid blocks, fewer than a ring, are contiguous from base.
         level.lo.assign(2 * level.ring, 0.0);
         level.hi.assign(2 * level.ring, 0.0);
+        if (!m_levels.empty())
+            level.ends.assign(2 * level.ring, Ends {});
         m_levels.push_back(std::move(level));
     }
 }
@@ -495,20 +497,68 @@ void MinMaxPyramid::store(Level &level, std::size_t k, double lo, double hi)
     level.hi[slot] = level.hi[slot + level.ring] = hi;
 }
 
-void MinMaxPyramid::reserveFor(Level &level, std::size_t end)
+void MinMaxPyramid::computeEnds(const double *lo, const double *hi, Ends *out)
+{
+    double a = kInf;
+    double b = -kInf;
+    for (std::size_t c = 0; c < kFan; ++c) {
+        a = std::min(a, lo[c]);
+        b = std::max(b, hi[c]);
+        out[c].toLo = a;
+        out[c].toHi = b;
+    }
+    a = kInf;
+    b = -kInf;
+    for (std::size_t c = kFan; c-- > 0;) {
+        a = std::min(a, lo[c]);
+        b = std::max(b, hi[c]);
+        out[c].fromLo = a;
+        out[c].fromHi = b;
+    }
+}
+
+std::pair<double, double> MinMaxPyramid::storeEnds(Level &level, std::size_t k)
+{
+    // A parent's blocks may wrap round a ring, so they are read one by one.
+    double lo[kFan];
+    double hi[kFan];
+    for (std::size_t c = 0; c < kFan; ++c) {
+        lo[c] = level.low(k * kFan + c);
+        hi[c] = level.high(k * kFan + c);
+    }
+    Ends ends[kFan];
+    computeEnds(lo, hi, ends);
+    for (std::size_t c = 0; c < kFan; ++c) {
+        const std::size_t block = k * kFan + c;
+        if (level.ring == 0) {
+            level.ends[block] = ends[c];
+        } else {
+            const std::size_t slot = block % level.ring;
+            level.ends[slot] = level.ends[slot + level.ring] = ends[c];
+        }
+    }
+    return {ends[0].fromLo, ends[0].fromHi};
+}
+
+void MinMaxPyramid::reserveFor(Level &level, std::size_t end, bool withEnds)
 {
     if (level.lo.size() >= end)
         return;
     // Grown by half, not doubled: the slack stays small beside the points'
-    // own memory. Both arrays first, so that a failure changes nothing; and
+    // own memory. Every array first, so that a failure changes nothing; and
     // only when the room is used up, or every new block would move them all.
-    if (level.lo.capacity() < end || level.hi.capacity() < end) {
+    if (level.lo.capacity() < end || level.hi.capacity() < end
+        || (withEnds && level.ends.capacity() < end)) {
         const std::size_t want = std::max(end, level.lo.size() + level.lo.size() / 2);
         level.lo.reserve(want);
         level.hi.reserve(want);
+        if (withEnds)
+            level.ends.reserve(want);
     }
     level.lo.resize(end);
     level.hi.resize(end);
+    if (withEnds)
+        level.ends.resize(end);
 }
 
 void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
@@ -527,7 +577,7 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
     if (lo >= hi)
         return;
     if (level.ring == 0)
-        reserveFor(level, hi);
+        reserveFor(level, hi, l > 0);
     // What lies outside the window is stale: in a ring its slots are reused.
     std::size_t first = std::max(level.first, lo);
     std::size_t end = std::min(level.end, hi);
@@ -539,6 +589,8 @@ void MinMaxPyramid::extendLevel(std::size_t l, const double *y, std::size_t n)
     auto summary = [&](std::size_t k) -> std::pair<double, double> {
         if (l == 0)
             return fpchart::finiteMinMax(y + (k * leaf() - m_origin), leaf());
+        if (l > 1)
+            return storeEnds(m_levels[l - 1], k);
         const Level &down = m_levels[l - 1];
         double a = down.low(k * kFan);
         double b = down.high(k * kFan);
@@ -602,7 +654,8 @@ std::size_t MinMaxPyramid::bytes() const
 {
     std::size_t total = m_levels.capacity() * sizeof(Level);
     for (const Level &level : m_levels)
-        total += (level.lo.capacity() + level.hi.capacity()) * sizeof(double);
+        total += (level.lo.capacity() + level.hi.capacity()) * sizeof(double)
+            + level.ends.capacity() * sizeof(Ends);
     return total;
 }
 
@@ -614,6 +667,8 @@ void MinMaxPyramid::preallocate(std::size_t n)
         Level level;
         level.lo.resize(blocks);
         level.hi.resize(blocks);
+        if (!levels.empty())
+            level.ends.resize(blocks);
         levels.push_back(std::move(level));
         if (blocks < kFan)
             break;

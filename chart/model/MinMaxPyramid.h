@@ -63,9 +63,12 @@ template<typename T> struct BlockAllocator
 /// describes (after a failed allocation, say, or a change in the middle):
 /// queries read the blocks it has and the points themselves for the rest,
 /// so they are exact either way. Each block holds the extremes of its finite
-/// values. About 0.8 % of the points' own memory, twice that in a ring; a
-/// ring may have smaller first-level blocks (setRing()), which costs memory
-/// and saves reading points at the ends of a query.
+/// values; above the first level it also holds those from the start of the
+/// block it is part of up to it, and from it to that block's end, so that a
+/// ragged end of blocks costs one read instead of a scan. About 0.9 % of the
+/// points' own memory, twice that in a ring; a ring may have smaller
+/// first-level blocks (setRing()), which costs memory and saves reading
+/// points at the ends of a query.
 class MinMaxPyramid
 {
 public:
@@ -166,6 +169,18 @@ public:
     /// Throws std::bad_alloc.
     void preallocate(std::size_t n);
 
+private:
+    /// Of a block above the first level and the others of the block
+    /// above it (its parent): the extremes from the parent's first block
+    /// up to and including this one, and from this one to the parent's
+    /// last. Written with the parent, so valid while the parent is.
+    struct Ends
+    {
+        double toLo, toHi;
+        double fromLo, fromHi;
+    };
+
+public:
     /// Writes the blocks of a preallocated pyramid from front to back; it
     /// touches nothing but the blocks after those published, so it may run
     /// on another thread while this one reads the published ones.
@@ -184,6 +199,7 @@ public:
         {
             double *lo;
             double *hi;
+            Ends *ends; // none on the first level
             std::size_t size;
         };
         std::vector<Arrays> m_levels;
@@ -213,6 +229,9 @@ private:
     {
         std::vector<double, BlockAllocator<double>> lo;
         std::vector<double, BlockAllocator<double>> hi;
+        // As many as lo and hi above the first level, none on it: there
+        // they would double the pyramid.
+        std::vector<Ends, BlockAllocator<Ends>> ends;
         // Valid blocks, by position / block size.
         std::size_t first = 0;
         std::size_t end = 0;
@@ -223,6 +242,8 @@ private:
 
         double low(std::size_t k) const { return lo[k - base]; }
         double high(std::size_t k) const { return hi[k - base]; }
+        const Ends &endsOf(std::size_t k) const { return ends[k - base]; }
+        bool valid(std::size_t k) const { return k >= first && k < end; }
         void setFirst(std::size_t k)
         {
             first = k;
@@ -250,8 +271,15 @@ private:
 
     /// Writes block \a k of level \a l.
     void store(Level &level, std::size_t k, double lo, double hi);
-    /// Room in a growing level for blocks up to \a end; throws.
-    static void reserveFor(Level &level, std::size_t end);
+    /// Writes the ends of the blocks of \a level that make up block \a k
+    /// of the level above, and returns that block's extremes.
+    static std::pair<double, double> storeEnds(Level &level, std::size_t k);
+    /// The ends of the \a kFan blocks whose extremes \a lo and \a hi hold,
+    /// into \a out.
+    static void computeEnds(const double *lo, const double *hi, Ends *out);
+    /// Room in a growing level for blocks up to \a end, and for their ends
+    /// when \a withEnds; throws.
+    static void reserveFor(Level &level, std::size_t end, bool withEnds);
     void extendLevel(std::size_t l, const double *y, std::size_t n);
 
     /// The extremes of the first-level blocks [a, b), a < b: from the
@@ -376,14 +404,35 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
         return usable(l, k, finiteFrom, finiteTo) && m_levels[l].low(k) >= acc.first
             && m_levels[l].high(k) <= acc.second;
     };
+    auto take = [&acc](double lo, double hi) {
+        acc = {std::min(acc.first, lo), std::max(acc.second, hi)};
+    };
     scan(top, spans[top].a, spans[top].b);
     for (std::size_t l = top; l-- > 0;) {
         const Span inner = spans[l + 1];
         const Span outer = spans[l];
-        if (outer.a < inner.a * kFan && !enclosingWithin(l + 1, inner.a - 1))
-            scan(l, outer.a, inner.a * kFan);
-        if (inner.b * kFan < outer.b && !enclosingWithin(l + 1, inner.b))
-            scan(l, inner.b * kFan, outer.b);
+        // Above the first level a ragged end is the rest of its parent
+        // from one side, held with the block at its far end. Block inner.a
+        // - 1 (or inner.b) of the level above is that parent.
+        const Level &level = m_levels[l];
+        const bool ends = !level.ends.empty();
+        const Level &up = m_levels[l + 1];
+        if (outer.a < inner.a * kFan) {
+            if (ends && up.valid(inner.a - 1)) {
+                const Ends &e = level.endsOf(outer.a);
+                take(e.fromLo, e.fromHi);
+            } else if (!enclosingWithin(l + 1, inner.a - 1)) {
+                scan(l, outer.a, inner.a * kFan);
+            }
+        }
+        if (inner.b * kFan < outer.b) {
+            if (ends && up.valid(inner.b)) {
+                const Ends &e = level.endsOf(outer.b - 1);
+                take(e.toLo, e.toHi);
+            } else if (!enclosingWithin(l + 1, inner.b)) {
+                scan(l, inner.b * kFan, outer.b);
+            }
+        }
     }
     return acc;
 }
@@ -460,6 +509,16 @@ MinMaxPyramid::prefetchEnd(const Y *y, std::size_t i, std::size_t n) const
             __builtin_prefetch(arr + (a - level.base));
             __builtin_prefetch(arr + (b - 1 - level.base));
         }
+        // The ends of the blocks beside the one holding the end, which the
+        // queries on either side of it read.
+        if (l == 1 && !level.ends.empty()) {
+            const std::size_t e0 = std::max(block, level.first + 1) - 1;
+            const std::size_t e1 = std::min(block + 1, level.end - 1);
+            if (e0 <= e1) {
+                __builtin_prefetch(level.ends.data() + (e0 - level.base));
+                __builtin_prefetch(level.ends.data() + (e1 - level.base));
+            }
+        }
     }
 #else
     static_cast<void>(y);
@@ -502,7 +561,8 @@ inline std::pair<double, double> MinMaxPyramid::finiteMinMax(const Y *y, std::si
 inline MinMaxPyramid::Filler::Filler(MinMaxPyramid &pyramid)
 {
     for (Level &level : pyramid.m_levels)
-        m_levels.push_back({level.lo.data(), level.hi.data(), level.lo.size()});
+        m_levels.push_back({level.lo.data(), level.hi.data(),
+                            level.ends.empty() ? nullptr : level.ends.data(), level.lo.size()});
     m_done.assign(m_levels.size(), 0);
 }
 
@@ -522,8 +582,15 @@ template<typename Y> inline void MinMaxPyramid::Filler::fill(const Y *y, std::si
         const Arrays &up = m_levels[l];
         const std::size_t complete = std::min(m_done[l - 1] / kFan, up.size);
         for (std::size_t k = m_done[l]; k < complete; ++k) {
-            up.lo[k] = *std::min_element(down.lo + k * kFan, down.lo + (k + 1) * kFan);
-            up.hi[k] = *std::max_element(down.hi + k * kFan, down.hi + (k + 1) * kFan);
+            if (down.ends) {
+                Ends *ends = down.ends + k * kFan;
+                computeEnds(down.lo + k * kFan, down.hi + k * kFan, ends);
+                up.lo[k] = ends[0].fromLo;
+                up.hi[k] = ends[0].fromHi;
+            } else {
+                up.lo[k] = *std::min_element(down.lo + k * kFan, down.lo + (k + 1) * kFan);
+                up.hi[k] = *std::max_element(down.hi + k * kFan, down.hi + (k + 1) * kFan);
+            }
         }
         m_done[l] = std::max(m_done[l], complete);
     }

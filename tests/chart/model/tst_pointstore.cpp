@@ -147,6 +147,15 @@ Q_DECLARE_METATYPE(Range)
 Q_DECLARE_METATYPE(PointStore::Order)
 Q_DECLARE_METATYPE(PointStore::Refusal::Reason)
 
+namespace {
+
+/// How a test builds its pyramid over the same points.
+enum class Built { AtTheBack, AtTheFront, OnFillerArrays, AgainAfterChanges };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Built)
+
 class tst_PointStore : public QObject
 {
     Q_OBJECT
@@ -166,6 +175,8 @@ private Q_SLOTS:
     void scansFindTheExtremes_data();
     void scansFindTheExtremes();
     void pyramidMinMaxExact();
+    void pyramidLongRangesExact_data();
+    void pyramidLongRangesExact();
     void pyramidGrowsPointByPoint();
     void arrayMappedAndPoisoned();
     void arrivalOrders_data();
@@ -468,6 +479,137 @@ void tst_PointStore::reorderCarriesEverything()
 
 // Every range of a summarised array, ragged at both ends or not, gets the
 // extremes a plain scan finds, also after truncating and re-extending.
+void tst_PointStore::pyramidLongRangesExact_data()
+{
+    QTest::addColumn<Built>("built");
+    QTest::newRow("grown at the back") << Built::AtTheBack;
+    QTest::newRow("grown at the front") << Built::AtTheFront;
+    QTest::newRow("filled on a thread's arrays") << Built::OnFillerArrays;
+    QTest::newRow("summarised again after changes") << Built::AgainAfterChanges;
+}
+
+// Ranges long enough for the coarse levels, whose ragged ends are read as
+// the rest of a parent block: every extreme is a spike, higher the later
+// (deeper the earlier), so a block read beyond the range gives a more
+// extreme value and a block left out a less extreme one. The spikes lie
+// far apart, so the last of a range falls into the ragged end of any level.
+void tst_PointStore::pyramidLongRangesExact()
+{
+    QFETCH(Built, built);
+    constexpr std::size_t kFan = MinMaxPyramid::kFan;
+    const std::size_t l1 = kLeaf * kFan;
+    const std::size_t l2 = l1 * kFan;
+    const std::size_t l3 = l2 * kFan;
+    const std::size_t n = 5 * l3 + 777;
+    std::vector<double> y(n);
+    Noise noise;
+    for (double &v : y)
+        v = noise();
+    auto spikes = [&](double sign, double seed) {
+        Noise gap;
+        gap.state += std::uint64_t(seed);
+        for (auto at = std::size_t((gap() + 1) * 20000); at < n;
+             at += 1 + std::size_t((gap() + 1) * 20000))
+            y[at] = sign > 0 ? 2 + double(at) / double(n) : -2 - double(n - at) / double(n);
+    };
+    spikes(1, 1);
+    spikes(-1, 2);
+
+    MinMaxPyramid pyramid;
+    switch (built) {
+    case Built::AtTheBack:
+        for (std::size_t m = 0; m < n; m += 100003)
+            pyramid.extend(y.data(), std::min(n, m + 100003));
+        pyramid.extend(y.data(), n);
+        break;
+    case Built::AtTheFront:
+        for (std::size_t m = 100003; m < n + 100003; m += 100003) {
+            const std::size_t count = std::min(m, n);
+            pyramid.setOrigin(n - count);
+            pyramid.extend(y.data() + (n - count), count);
+        }
+        break;
+    case Built::OnFillerArrays: {
+        pyramid.preallocate(n);
+        MinMaxPyramid::Filler filler(pyramid);
+        for (std::size_t blocks = 0; blocks <= n / kLeaf + 1000; blocks += 1000) {
+            filler.fill(y.data(), blocks);
+            pyramid.publish(filler.done().data(), filler.done().size());
+        }
+        break;
+    }
+    case Built::AgainAfterChanges:
+        pyramid.extend(y.data(), n);
+        // New extremes inside blocks of every level, each summarised again.
+        for (const std::size_t at : {l1 + 5, 3 * l2 - 1, 2 * l3 + l2 + 17, 4 * l3 - l1}) {
+            y[at] = at % 2 ? 9.0 + double(at) / double(n) : -9.0 - double(at) / double(n);
+            pyramid.truncate(at);
+            pyramid.extend(y.data(), n);
+        }
+        break;
+    }
+    QCOMPARE(pyramid.covered(), n / kLeaf * kLeaf);
+
+    // The reference: chunks of the points, each scanned once, plus the
+    // points at either end.
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::pair<double, double>> chunks;
+    for (std::size_t c = 0; c + kChunk <= n; c += kChunk) {
+        const auto [l, h] = std::minmax_element(y.begin() + std::ptrdiff_t(c),
+                                                y.begin() + std::ptrdiff_t(c + kChunk));
+        chunks.emplace_back(*l, *h);
+    }
+    auto expected = [&](std::size_t i, std::size_t j) {
+        std::pair<double, double> r {kInf, -kInf};
+        auto take = [&r](double lo, double hi) {
+            r = {std::min(r.first, lo), std::max(r.second, hi)};
+        };
+        std::size_t k = i;
+        for (; k < j && (k % kChunk != 0 || k + kChunk > j); ++k)
+            take(y[k], y[k]);
+        for (; k + kChunk <= j; k += kChunk)
+            take(chunks[k / kChunk].first, chunks[k / kChunk].second);
+        for (; k < j; ++k)
+            take(y[k], y[k]);
+        return r;
+    };
+    // Empty when the queries give what the reference does.
+    auto check = [&](std::size_t i, std::size_t j) {
+        const auto want = expected(i, j);
+        const auto got = pyramid.minMax(y.data(), i, j);
+        const auto finite = pyramid.finiteMinMax(y.data(), i, j);
+        if (got == want && finite == want)
+            return QString();
+        return QStringLiteral("[%1, %2): (%3, %4) and (%5, %6), not (%7, %8)")
+            .arg(i)
+            .arg(j)
+            .arg(got.first)
+            .arg(got.second)
+            .arg(finite.first)
+            .arg(finite.second)
+            .arg(want.first)
+            .arg(want.second);
+    };
+
+    Noise pick;
+    for (int r = 0; r < 400; ++r) {
+        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+        if (i > j)
+            std::swap(i, j);
+        j = std::max(j, i + 1);
+        const QString wrong = check(i, j);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    // Ends on and beside the edges of every level's blocks.
+    for (const std::size_t i : {std::size_t(0), l1 - 1, l1 + 1, l2, l2 + 1, l3 - 1, l3 + l2 - 1})
+        for (const std::size_t j :
+             {n, 4 * l3, 4 * l3 + 1, 4 * l3 - l1 + 1, 3 * l3 + 2 * l2, 2 * l3}) {
+            const QString wrong = check(i, j);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+}
+
 // A pyramid that grows with its points as a store appends them, far enough
 // that its block arrays are moved many times and, once large, each lives in
 // a mapping of its own: what it answers stays that of the points.

@@ -573,20 +573,31 @@ void tst_PointStore::pyramidLongRangesExact()
             take(y[k], y[k]);
         return r;
     };
+    // Rows fine enough to tell the spikes apart, for a caller that needs
+    // the extremes only to a row.
+    auto row = [](double v) { return std::floor(v * 1e4); };
+    auto sameRows = [&row](std::pair<double, double> found, double lo, double hi) {
+        return row(lo) >= row(found.first) && row(hi) <= row(found.second);
+    };
     // Empty when the queries give what the reference does.
     auto check = [&](std::size_t i, std::size_t j) {
         const auto want = expected(i, j);
         const auto got = pyramid.minMax(y.data(), i, j);
         const auto finite = pyramid.finiteMinMax(y.data(), i, j);
-        if (got == want && finite == want)
+        const auto coarse = pyramid.minMax(y.data(), i, j, sameRows, 0, n);
+        if (got == want && finite == want && row(coarse.first) == row(want.first)
+            && row(coarse.second) == row(want.second))
             return QString();
-        return QStringLiteral("[%1, %2): (%3, %4) and (%5, %6), not (%7, %8)")
+        return QStringLiteral(
+                   "[%1, %2): (%3, %4), finite (%5, %6), to a row (%7, %8), not (%9, %10)")
             .arg(i)
             .arg(j)
             .arg(got.first)
             .arg(got.second)
             .arg(finite.first)
             .arg(finite.second)
+            .arg(coarse.first)
+            .arg(coarse.second)
             .arg(want.first)
             .arg(want.second);
     };

@@ -130,13 +130,11 @@ public:
 
     /// As minMax, but for a caller that needs the extremes only as far as
     /// they can still change something. The coarsest blocks are read first,
-    /// then the finer ones at the ends; a ragged end of first-level blocks,
-    /// and last one of points, is skipped where \a settled(found, lo, hi)
-    /// says that values within the extremes [lo, hi] of the block enclosing
-    /// it could not change what the extremes \a found so far give. The
-    /// result may then be narrower than the true extremes, but never in a
-    /// way that matters. What \a settled says of some extremes it must say
-    /// of any wider ones.
+    /// then the finer ones at the ends; last, a ragged end of points is
+    /// skipped where \a settled(found, lo, hi) says that values within the
+    /// extremes [lo, hi] of the block enclosing it could not change what the
+    /// extremes \a found so far give. The result may then be narrower than
+    /// the true extremes, but never in a way that matters.
     ///
     /// y[finiteFrom, finiteTo) holds [i, j) and is all finite: only blocks
     /// within it enclose an end.
@@ -286,10 +284,9 @@ private:
 
     /// The extremes of the first-level blocks [a, b), a < b: from the
     /// coarsest whole blocks inside them first, then from the finer ones at
-    /// either end, coarse to fine; as far as \a settled lets them matter.
-    template<typename Settled>
-    std::pair<double, double> blocks(std::size_t a, std::size_t b, Settled settled,
-                                     std::size_t finiteFrom, std::size_t finiteTo) const;
+    /// either end, coarse to fine.
+    std::pair<double, double> blocks(std::size_t a, std::size_t b, std::size_t finiteFrom,
+                                     std::size_t finiteTo) const;
 
     /// The whole blocks of each level inside the first-level blocks [a, b),
     /// climbing while the next level has whole blocks inside them; returns
@@ -350,9 +347,8 @@ inline std::size_t MinMaxPyramid::climb(Span (&spans)[kMaxLevels], std::size_t a
     return top;
 }
 
-template<typename Settled>
 inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size_t b0,
-                                                       Settled settled, std::size_t finiteFrom,
+                                                       std::size_t finiteFrom,
                                                        std::size_t finiteTo) const
 {
     // What a level leaves at either end of the level above is read from it,
@@ -402,16 +398,11 @@ inline std::pair<double, double> MinMaxPyramid::blocks(std::size_t a0, std::size
         acc = {std::min(lo0, lo1), std::max(hi0, hi1)};
     };
     // A ragged end of blocks is skipped where its enclosing block holds no
-    // new extreme; one of first-level blocks also where the caller says its
-    // values could not matter, which saves reading up to fifteen blocks at
-    // each end of a column. Block k of level l, when it exists, encloses
-    // the ragged end.
+    // new extreme, which costs less than asking the caller: the blocks are
+    // few. Block k of level l, when it exists, encloses the ragged end.
     auto enclosingWithin = [&](std::size_t l, std::size_t k) {
-        if (!usable(l, k, finiteFrom, finiteTo))
-            return false;
-        const double lo = m_levels[l].low(k);
-        const double hi = m_levels[l].high(k);
-        return (lo >= acc.first && hi <= acc.second) || (l == 1 && settled(acc, lo, hi));
+        return usable(l, k, finiteFrom, finiteTo) && m_levels[l].low(k) >= acc.first
+            && m_levels[l].high(k) <= acc.second;
     };
     auto take = [&acc](double lo, double hi) {
         acc = {std::min(acc.first, lo), std::max(acc.second, hi)};
@@ -458,7 +449,7 @@ inline std::pair<double, double> MinMaxPyramid::query(const Y *y, std::size_t i,
         return readPoints(y, i, j);
     const std::size_t from = m_origin + finiteFrom;
     const std::size_t to = m_origin + finiteTo;
-    std::pair<double, double> found = blocks(a, b, settled, from, to);
+    std::pair<double, double> found = blocks(a, b, from, to);
 
     // The ragged ends of points, each skipped where its enclosing block
     // could not change what the extremes found so far give the caller.

@@ -477,8 +477,6 @@ void tst_PointStore::reorderCarriesEverything()
     QCOMPARE(xs(store), (QList<double> {4, 3, 2, 1, 1}));
 }
 
-// Every range of a summarised array, ragged at both ends or not, gets the
-// extremes a plain scan finds, also after truncating and re-extending.
 void tst_PointStore::pyramidLongRangesExact_data()
 {
     QTest::addColumn<Built>("built");
@@ -740,6 +738,8 @@ void tst_PointStore::scansFindTheExtremes()
     QCOMPARE(fpchart::finiteMinMax(odd.data(), size), std::pair(kInf, -kInf));
 }
 
+// Every range of a summarised array, ragged at both ends or not, gets the
+// extremes a plain scan finds, also after truncating and re-extending.
 void tst_PointStore::pyramidMinMaxExact()
 {
     const std::size_t n = 40 * kLeaf * MinMaxPyramid::kFan + 333;

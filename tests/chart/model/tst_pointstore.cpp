@@ -40,6 +40,16 @@ struct Noise
     }
 };
 
+/// A range [i, j) of [0, n), n > 0, with both ends drawn from \a pick.
+std::pair<std::size_t, std::size_t> randomRange(Noise &pick, std::size_t n)
+{
+    auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+    auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
+    if (i > j)
+        std::swap(i, j);
+    return {i, std::min(std::max(j, i + 1), n)};
+}
+
 /// The Y values in the store's order: the tests tag each point by its Y.
 QList<double> ys(const PointStore &store)
 {
@@ -602,11 +612,7 @@ void tst_PointStore::pyramidLongRangesExact()
 
     Noise pick;
     for (int r = 0; r < 400; ++r) {
-        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        if (i > j)
-            std::swap(i, j);
-        j = std::max(j, i + 1);
+        const auto [i, j] = randomRange(pick, n);
         const QString wrong = check(i, j);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -770,13 +776,8 @@ void tst_PointStore::pyramidMinMaxExact()
     };
     Noise pick;
     for (int k = 0; k < 2000; ++k) {
-        auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(n));
-        if (i > j)
-            std::swap(i, j);
-        if (i == j)
-            ++j;
-        QVERIFY2(check(i, std::min(j, n)), qPrintable(QStringLiteral("[%1, %2)").arg(i).arg(j)));
+        const auto [i, j] = randomRange(pick, n);
+        QVERIFY2(check(i, j), qPrintable(QStringLiteral("[%1, %2)").arg(i).arg(j)));
     }
     // Block edges exactly and one off them, with the extremes planted on the
     // range's first and last points, where a ragged end is read.
@@ -1083,11 +1084,7 @@ void tst_PointStore::ringPyramidExactAfterWraps()
         QVERIFY(points.pyramid->covered() > 0 || k < 2048);
         Noise pick;
         for (int r = 0; r < 300; ++r) {
-            auto i = static_cast<std::size_t>((pick() + 1) / 2 * double(k));
-            auto j = static_cast<std::size_t>((pick() + 1) / 2 * double(k));
-            if (i > j)
-                std::swap(i, j);
-            j = std::max(j, i + 1);
+            const auto [i, j] = randomRange(pick, k);
             QCOMPARE(points.pyramid->minMax(points.y, i, j), scan(store, i, j));
         }
         QCOMPARE(points.pyramid->minMax(points.y, 0, k), scan(store, 0, k));

@@ -999,7 +999,7 @@ std::string startUpRatio()
     QTemporaryDir out;
     if (!out.isValid())
         return "na";
-    const QString runs = qEnvironmentVariable("FASTLINE_BENCH_START_RUNS", QStringLiteral("20"));
+    const QString runs = qEnvironmentVariable("FASTLINE_BENCH_START_RUNS", QStringLiteral("40"));
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     std::printf("start-up: %d runs each of the program and the bare window\n", runs.toInt());
@@ -1060,7 +1060,11 @@ int main(int argc, char **argv)
     std::vector<char *> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    // A shared machine's memory slows down for seconds or minutes at a time:
+    // five repetitions in a row would all fall in the same slow spell, so
+    // they are spread over the whole run in random order instead.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), interleaving.data()});
 
     long long maxN = 10000000;
     if (const QByteArray env = qgetenv("FASTLINE_BENCH_MAX_N"); !env.isEmpty())

@@ -371,8 +371,10 @@ struct StreamRun
 /// painting a frame every 16 ms, as a display refreshing at 60 Hz does; a
 /// frame that ends late puts the next one 16 ms after its end, as a Qt
 /// timer that missed its time does. The clock is read every 256 points.
+/// Given a \a rate (points a second), the points come no faster than that,
+/// as from a device; at 0, as fast as they can be taken.
 template<typename Append, typename Paint>
-StreamRun stream(double seconds, std::size_t &next, Append append, Paint paint)
+StreamRun stream(double seconds, double rate, std::size_t &next, Append append, Paint paint)
 {
     using Clock = std::chrono::steady_clock;
     constexpr auto period = std::chrono::milliseconds(16);
@@ -380,11 +382,15 @@ StreamRun stream(double seconds, std::size_t &next, Append append, Paint paint)
     const auto end = start + std::chrono::duration<double>(seconds);
     auto due = start + period;
     StreamRun run;
+    auto now = start;
     for (;;) {
-        for (int k = 0; k < 256; ++k)
-            append(next++);
-        run.points += 256;
-        const auto now = Clock::now();
+        if (!(rate > 0)
+            || double(run.points) < rate * std::chrono::duration<double>(now - start).count()) {
+            for (int k = 0; k < 256; ++k)
+                append(next++);
+            run.points += 256;
+        }
+        now = Clock::now();
         if (now >= end) {
             run.seconds = std::chrono::duration<double>(now - start).count();
             return run;
@@ -448,8 +454,8 @@ constexpr double kStreamSeconds = 1.0;
 
 // A series of at most a window of points, full, taking one point at a time
 // while it is painted every 16 ms over the newest window, as the chart's
-// automatic axes show it.
-void BM_StreamSeries(benchmark::State &state)
+// automatic axes show it; as fast as it can, or at \a rate points a second.
+void streamSeries(benchmark::State &state, double rate)
 {
     const std::size_t window = g_streamWindow;
     TFastLineSeries series;
@@ -462,7 +468,7 @@ void BM_StreamSeries(benchmark::State &state)
     const double full = proportionalResident();
     for (auto _ : state) {
         const StreamRun run = stream(
-            kStreamSeconds, next, [&](std::size_t i) { series.addXY(double(i), streamY(i)); },
+            kStreamSeconds, rate, next, [&](std::size_t i) { series.addXY(double(i), streamY(i)); },
             [&](std::size_t last) {
                 image.fill(Qt::white);
                 const PlotView v {kArea, {double(last + 1 - window), double(last)}, {kYMin, kYMax}};
@@ -472,6 +478,22 @@ void BM_StreamSeries(benchmark::State &state)
             state.SkipWithError("the series does not hold its window");
         reportStream(state, run, proportionalResident() - full);
     }
+}
+
+void BM_StreamSeries(benchmark::State &state)
+{
+    streamSeries(state, 0);
+}
+
+// At full speed the appends between two frames write some 60 MB, more than
+// any cache holds; at ten million points a second, twice what QCustomPlot
+// takes at all, some 2.6 MB. The two rows tell what of a streaming frame's
+// cost the appends make.
+constexpr double kPacedRate = 1e7;
+
+void BM_StreamSeriesPaced(benchmark::State &state)
+{
+    streamSeries(state, kPacedRate);
 }
 
 #if defined(FP_HAVE_QCUSTOMPLOT)
@@ -494,7 +516,7 @@ void BM_StreamQCustomPlot(benchmark::State &state)
     const double full = proportionalResident();
     for (auto _ : state) {
         const StreamRun run = stream(
-            kStreamSeconds, next,
+            kStreamSeconds, 0, next,
             [&](std::size_t i) { qcp.append(double(i), streamY(i), double(window) - 0.5); },
             [&](std::size_t last) {
                 image.fill(Qt::white);
@@ -865,17 +887,17 @@ public:
                         counter("LoadSeriesEven:resident_B_per_point"));
         }
         std::printf("\nStreaming into a window of %zu points, painted every 16 ms "
-                    "(%.0f s a run)\n%16s %14s %10s %12s %12s %10s\n",
+                    "(%.0f s a run)\n%18s %14s %10s %12s %12s %10s\n",
                     g_streamWindow, kStreamSeconds, "", "points/s", "frames", "frame ms",
                     "frame/fill", "grown MB");
-        for (const char *what : {"StreamSeries", "StreamQCustomPlot"}) {
+        for (const char *what : {"StreamSeries", "StreamSeriesPaced", "StreamQCustomPlot"}) {
             const auto &c = m_counters[0];
             const std::string key(what);
             const double perMillion = ms(0, key); // ms, frames included
             if (!(perMillion > 0) || !c.count(key + ":frame_ms"))
                 continue;
             const double frame = c.at(key + ":frame_ms");
-            std::printf("%16s %14.4g %10.0f %12.3f %12.2f %10.1f\n", what, 1e9 / perMillion,
+            std::printf("%18s %14.4g %10.0f %12.3f %12.2f %10.1f\n", what, 1e9 / perMillion,
                         c.at(key + ":frames"), frame, fillMs > 0 ? frame / fillMs : 0.0,
                         c.at(key + ":grown_MB"));
         }
@@ -1114,6 +1136,9 @@ int main(int argc, char **argv)
 
     g_streamWindow = static_cast<std::size_t>(std::min<std::int64_t>(10000000, maxN));
     fastest(benchmark::RegisterBenchmark("BM_StreamSeries", BM_StreamSeries)
+                ->UseManualTime()
+                ->Iterations(1));
+    fastest(benchmark::RegisterBenchmark("BM_StreamSeriesPaced", BM_StreamSeriesPaced)
                 ->UseManualTime()
                 ->Iterations(1));
 #if defined(FP_HAVE_QCUSTOMPLOT)

@@ -58,7 +58,9 @@ double signal(std::size_t k)
 }
 
 /// Writes \a count float32 samples of the demo signal, little-endian.
-bool writeDemo(const QString &path, std::size_t count)
+/// \a goOn, if given, hears how far it is after each chunk and says whether
+/// to go on.
+bool writeDemo(const QString &path, std::size_t count, const std::function<bool(double)> &goOn = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -73,6 +75,8 @@ bool writeDemo(const QString &path, std::size_t count)
                 chunk[i * 4 + std::size_t(b)] = char((bits >> (8 * b)) & 0xff);
         }
         if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
+            return false;
+        if (goOn && !goOn(double(k) / double(count)))
             return false;
     }
     return true;
@@ -208,9 +212,18 @@ int main(int argc, char **argv)
         path = demo->filePath(QStringLiteral("demo.f32"));
         floats = true;
         dx = 1e-6;
-        status->setText(QStringLiteral("Writing a demo file of 400 million samples…"));
-        QCoreApplication::processEvents();
-        if (!demo->isValid() || !writeDemo(path, 400'000'000)) {
+        // Writing takes seconds: the window paints, and may be closed,
+        // meanwhile.
+        const auto goOn = [&](double done) {
+            status->setText(QStringLiteral("Writing a demo file of 400 million samples: %1 %")
+                                .arg(int(done * 100)));
+            QCoreApplication::processEvents();
+            return window.isVisible();
+        };
+        const bool written = demo->isValid() && writeDemo(path, 400'000'000, goOn);
+        if (!window.isVisible())
+            return 0;
+        if (!written) {
             std::fprintf(stderr, "fpchart-filebacked: cannot write a demo file\n");
             return 1;
         }

@@ -161,8 +161,10 @@ void TFastLineSeries::Private::refreshFile(TFastLineSeries &series)
 
 double TFastLineSeries::Private::fileProgress() const
 {
+    // What was taken in, not how far the builder has got by now: the
+    // progress shown, the line drawn and count() then tell the same.
     const std::shared_ptr<SampleFile> &file = points.file();
-    return file ? file->progress() : 1.0;
+    return file ? double(points.size()) / double(file->count()) : 1.0;
 }
 
 bool TFastLineSeries::Private::fileLoading() const
@@ -535,7 +537,7 @@ void TFastLineSeries::pollFile()
         d->filePoll->stop();
     if (!file || file->state() == SampleFile::State::Failed)
         return;
-    const double progress = file->progress();
+    const double progress = d->fileProgress();
     if (progress != d->announcedProgress) {
         d->announcedProgress = progress;
         Q_EMIT loadProgressChanged(progress);
@@ -550,6 +552,9 @@ QString TFastLineSeries::sampleFile() const
 
 double TFastLineSeries::loadProgress() const
 {
+    // Takes in what the builder has finished, so that count() holds every
+    // sample once this says 1.
+    d->refreshFile(const_cast<TFastLineSeries &>(*this));
     return d->fileProgress();
 }
 

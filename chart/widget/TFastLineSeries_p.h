@@ -52,7 +52,8 @@ struct FPCHART_NO_EXPORT TFastLineSeries::Private
     /// its summary has finished. A file that failed shows no points from
     /// now on and reports it from the event loop.
     void refreshFile(TFastLineSeries &series);
-    /// The fraction of the file summarised, 1 without a file.
+    /// The fraction of the file taken in by refreshFile(), which is what
+    /// is drawn; 1 without a file.
     double fileProgress() const;
     /// Whether a file is shown that is still being summarised.
     bool fileLoading() const;

@@ -197,7 +197,8 @@ public:
     bool openSampleFile(const QString &path, SampleFormat format, double x0 = 0, double dx = 1);
     /// The file shown, or an empty string.
     QString sampleFile() const;
-    /// The part of the file summarised, from 0 to 1; 1 without a file.
+    /// The part of the file summarised and shown, from 0 to 1; 1 without a
+    /// file. At 1, count() holds every sample of the file.
     double loadProgress() const;
     /// Why the last openSampleFile() failed, or why the file shown failed
     /// later; empty when neither did.

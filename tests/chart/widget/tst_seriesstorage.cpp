@@ -15,6 +15,7 @@
 #include <fpchart/TFastLineSeries.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void fileMatchesEven_data();
     void fileMatchesEven();
     void fileFailureShown();
+    void fileProgressNeverAheadOfPoints();
     void fileRefusedKeepsPoints();
     void progressBar();
 };
@@ -342,6 +344,37 @@ void tst_SeriesStorage::fileFailureShown()
 
 // A file that cannot be shown is refused with the reason, and the series
 // keeps the points it had.
+// How far a file is summarised never runs ahead of the points the series
+// shows, even with no event loop running to take them in: once it says 1,
+// every sample is there.
+void tst_SeriesStorage::fileProgressNeverAheadOfPoints()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("progress.raw"));
+    // A few of the builder's chunks, so that it is seen part of the way.
+    const std::size_t n = 3 * (std::size_t(1) << 20) + 1000;
+    std::vector<float> v(n);
+    for (std::size_t k = 0; k < n; ++k)
+        v[k] = float(std::sin(double(k) * 1e-5));
+    QVERIFY(writeSamples(path, v));
+    auto chart = makeChart();
+    TFastLineSeries *series = addSeries(*chart);
+    QVERIFY(series->openSampleFile(path, TFastLineSeries::SampleFormat::Float32));
+    const QDeadlineTimer deadline(20000);
+    double progress = 0;
+    while (progress < 1 && !deadline.hasExpired()) {
+        progress = series->loadProgress();
+        const int shown = series->count();
+        QVERIFY2(progress * double(n) <= shown + 0.5,
+                 qPrintable(QStringLiteral("progress %1 with %2 of %3 samples shown")
+                                .arg(progress)
+                                .arg(shown)
+                                .arg(n)));
+    }
+    QCOMPARE(progress, 1.0);
+    QCOMPARE(series->count(), int(n));
+}
+
 void tst_SeriesStorage::fileRefusedKeepsPoints()
 {
     QTemporaryDir dir;

@@ -342,8 +342,6 @@ void tst_SeriesStorage::fileFailureShown()
     QCOMPARE(failed.size(), 1);
 }
 
-// A file that cannot be shown is refused with the reason, and the series
-// keeps the points it had.
 // How far a file is summarised never runs ahead of the points the series
 // shows, even with no event loop running to take them in: once it says 1,
 // every sample is there.
@@ -375,6 +373,8 @@ void tst_SeriesStorage::fileProgressNeverAheadOfPoints()
     QCOMPARE(series->count(), int(n));
 }
 
+// A file that cannot be shown is refused with the reason, and the series
+// keeps the points it had.
 void tst_SeriesStorage::fileRefusedKeepsPoints()
 {
     QTemporaryDir dir;

@@ -5,9 +5,10 @@
 // the first frame and to the first complete frame (the whole file
 // summarised and drawn), the longest frame meanwhile (the chart stays
 // usable), and the memory it takes. Not part of ctest:
-//   fp-bench-samplefile FILE [--float32] [--cold]
+//   fp-bench-samplefile FILE [--float32] [--cold] [--pen-width W]
 // --cold first asks the system to drop the file's cached pages (only this
-// file's), so that the summary reads it from the disk.
+// file's), so that the summary reads it from the disk. --pen-width draws the
+// line W pixels wide, as the file-backed example does with 2.
 
 #include <fpchart/TChart.h>
 #include <fpchart/TFastLineSeries.h>
@@ -16,9 +17,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPen>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -73,16 +76,20 @@ int main(int argc, char **argv)
     QString path;
     bool floats = false;
     bool cold = false;
+    double penWidth = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--float32") == 0)
             floats = true;
         else if (std::strcmp(argv[i], "--cold") == 0)
             cold = true;
+        else if (std::strcmp(argv[i], "--pen-width") == 0 && i + 1 < argc)
+            penWidth = std::atof(argv[++i]);
         else
             path = QString::fromLocal8Bit(argv[i]);
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: fp-bench-samplefile FILE [--float32] [--cold]\n");
+        std::fprintf(stderr,
+                     "usage: fp-bench-samplefile FILE [--float32] [--cold] [--pen-width W]\n");
         return 2;
     }
     if (cold) {
@@ -99,6 +106,11 @@ int main(int argc, char **argv)
     chart.setView3D(false);
     auto *series = new TFastLineSeries(&chart);
     series->setParentChart(&chart);
+    if (penWidth > 0) {
+        QPen pen = series->linePen();
+        pen.setWidthF(penWidth);
+        series->setLinePen(pen);
+    }
     const double before = residentMB();
 
     QElapsedTimer clock;

@@ -103,6 +103,23 @@ void ClippedPolyline::clipped(double x, double y, bool in)
     }
 }
 
+void ClippedPolyline::cutBefore(QPointF p)
+{
+    // The middle shares the segment's constant coordinate exactly, so both
+    // halves run along the same line as the whole segment.
+    const QPointF a = m_points.back();
+    QPointF middle;
+    if (a.x() == p.x() && std::abs(p.y() - a.y()) >= 2 * m_reachY)
+        middle = QPointF(a.x(), (a.y() + p.y()) / 2);
+    else if (a.y() == p.y() && std::abs(p.x() - a.x()) >= 2 * m_reachX)
+        middle = QPointF((a.x() + p.x()) / 2, a.y());
+    else
+        return;
+    m_points.push_back(middle);
+    flush();
+    m_points.push_back(middle);
+}
+
 void ClippedPolyline::flush()
 {
     if (m_points.size() >= 2)

@@ -27,6 +27,21 @@ public:
 
     void add(double x, double y);
 
+    /// Cuts the line into pieces of a few columns' points each. Qt strokes a
+    /// wide line as one outline, and the cost of filling it grows with the
+    /// edges that every row crosses: a dense line of tall columns takes it
+    /// hundreds of milliseconds, its pieces a few. A cut is made only inside
+    /// a segment that is exactly vertical or horizontal and long enough for
+    /// the caps at the cut to stay within it, so the pieces cover exactly
+    /// the pixels the whole line covers; \a reachX and \a reachY are how far
+    /// the pen's caps reach past a line's end, in logical units. Only for an
+    /// opaque line drawn aliased, where pixels covered twice look the same.
+    void setCuts(double reachX, double reachY)
+    {
+        m_reachX = reachX;
+        m_reachY = reachY;
+    }
+
     /// Ends the current line: the next point starts a new one.
     void finish()
     {
@@ -42,8 +57,16 @@ private:
     {
         if (!m_points.empty() && m_points.back() == p)
             return;
+        if (m_points.size() >= kPiece && m_reachX > 0)
+            cutBefore(p);
         m_points.push_back(p);
     }
+
+    /// Ends the piece in the middle of the segment to \a p, if it may be cut.
+    void cutBefore(QPointF p);
+
+    // Points a piece holds before it is cut where it can be.
+    static constexpr std::size_t kPiece = 16;
 
     void flush();
 
@@ -57,6 +80,8 @@ private:
     double m_y = 0;
     double m_px = 0; // the previous point mapped in double
     double m_py = 0;
+    double m_reachX = 0; // see setCuts()
+    double m_reachY = 0;
 };
 
 } // namespace fpchart

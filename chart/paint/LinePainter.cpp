@@ -93,11 +93,15 @@ Visible visiblePoints(const Points &points, const XS &x, const LineMapping &map,
 /// How the line is drawn: reduced per column when dense, and as runs of
 /// pixels when the device is a raster one and the line one device pixel
 /// wide; wider or patterned lines, and vector devices, keep the reduced
-/// polyline.
+/// polyline. A wide solid one on a raster device is drawn in pieces, cut
+/// where the caps of a piece reach \a reachX and \a reachY (logical units)
+/// at most; a cut is 0 when the line stays whole.
 struct Strategy
 {
     bool dense = false;
     bool runs = false;
+    double reachX = 0;
+    double reachY = 0;
     std::size_t expected = 0; // polyline points to reserve room for
 };
 
@@ -107,9 +111,21 @@ Strategy strategyFor(QPainter &painter, const Visible &visible, const Columns &c
     Strategy s;
     s.dense = visible.ub - visible.lb > columns.count();
     const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
-    s.runs = s.dense && visible.searchable && axisAligned && onePixelWide(pen, t)
-        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+    const bool raster
+        = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    s.runs = s.dense && visible.searchable && axisAligned && onePixelWide(pen, t) && raster
         && std::isfinite(map.sy * map.ayd) && std::isfinite(map.sy * map.byd + map.ty);
+    // Pieces overlap where they are cut: only an opaque colour put over the
+    // pixels looks the same there, and a dash pattern would restart.
+    if (s.dense && !s.runs && axisAligned && raster && pen.style() == Qt::SolidLine
+        && pen.brush().isOpaque() && painter.opacity() == 1.0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        // Half the width, in device pixels, and one more to spare.
+        const bool cosmetic = pen.isCosmetic() || pen.widthF() == 0;
+        const double half = std::max(pen.widthF(), 1.0) / 2;
+        s.reachX = ((cosmetic ? half : half * t.m11()) + 1) / t.m11();
+        s.reachY = ((cosmetic ? half : half * t.m22()) + 1) / t.m22();
+    }
     // Runs leave the polyline only the lines in and out and across gaps.
     s.expected = s.runs ? 8 : s.dense ? 4 * columns.count() + 8 : visible.last - visible.first + 2;
     return s;
@@ -153,6 +169,7 @@ void paintLine(QPainter &painter, const PlotView &view, const Points &points, co
                              : RunSink::Direct {});
             if (how.runs)
                 tracer.setRuns(&sink, &rows);
+            tracer.setCuts(how.reachX, how.reachY);
             tracer.trace(visible.first, visible.last, pen);
         });
     } catch (const std::exception &e) {

@@ -44,6 +44,9 @@ public:
     /// of four points each of the polyline.
     void setRuns(RunSink *sink, const RowMap *rows);
 
+    /// Lets the polyline be drawn in pieces (see ClippedPolyline::setCuts()).
+    void setCuts(double reachX, double reachY) { m_line.setCuts(reachX, reachY); }
+
     /// Draws the points [first, last] in \a pen, its colour changed where
     /// points have their own.
     void trace(std::size_t first, std::size_t last, const QPen &pen);

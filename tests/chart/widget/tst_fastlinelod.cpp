@@ -3,7 +3,8 @@
 
 // The series' level of detail and loading paths: the min/max pyramid must
 // leave every pixel as reading every point leaves it, dense columns written
-// straight into an image must leave every pixel as QPainter draws them,
+// straight into an image must leave every pixel as QPainter draws them, a
+// wide dense line drawn in pieces must cover what one stroke of it covers,
 // notification of new points comes once per event-loop turn, and a bulk
 // append is all or nothing.
 
@@ -16,6 +17,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -197,9 +199,10 @@ int inkCount(const QImage &image)
 
 /// The rules table's series, made once for each shape, size and direction:
 /// the noisy curve, the curve with breaks and coloured stretches, the curve
-/// with no points over a few columns' width, and a steep zigzag whose
-/// neighbouring columns share many rows. With \a xMultiplier -1 the raw X
-/// still ascend, so the columns run from right to left.
+/// with no points over a few columns' width, a steep zigzag whose
+/// neighbouring columns share many rows, and a band of tall columns. With
+/// \a xMultiplier -1 the raw X still ascend, so the columns run from right
+/// to left.
 struct RuleSeries
 {
     std::unique_ptr<TFastLineSeries> series;
@@ -216,7 +219,16 @@ struct RuleSeries
         const auto n = static_cast<std::size_t>(count);
         std::vector<double> x;
         std::vector<double> y;
-        if (shape == QLatin1String("zigzag")) {
+        if (shape == QLatin1String("band")) {
+            // Sixteen periods a column: every column spans nearly the
+            // whole height, as a fast signal does over a long time.
+            x.resize(n);
+            y.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                x[i] = 100 * double(i) / double(n);
+                y[i] = 0.95 * std::sin(x[i] * 311.3) + 0.2 * std::sin(x[i] * 0.07);
+            }
+        } else if (shape == QLatin1String("zigzag")) {
             x.resize(n);
             y.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
@@ -447,6 +459,8 @@ private Q_SLOTS:
     void directRunsAsPainted();
     void runsFollowTheRules_data();
     void runsFollowTheRules();
+    void wideLineAsOneStroke_data();
+    void wideLineAsOneStroke();
     void columnEdgesExact_data();
     void columnEdgesExact();
     void directRunsInAWidget();
@@ -742,6 +756,82 @@ void tst_FastLineLod::runsFollowTheRules()
     }
     const QByteArray wrong = differences(drawn(*data.series, v, ratio), expected);
     QVERIFY2(wrong.isEmpty(), QByteArray("drawn by the series: " + wrong).constData());
+}
+
+void tst_FastLineLod::wideLineAsOneStroke_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<double>("from"); // fractions of the X range shown
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<qreal>("ratio");
+
+    const QString band = QStringLiteral("band");
+    const QString curve = QStringLiteral("curve");
+    const qreal one = 1;
+    const QPen plain(Qt::red, 2); // square caps, bevel joins
+    const QPen round(Qt::red, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen flat(Qt::red, 6.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const QPen svgMiter(Qt::red, 4, Qt::SolidLine, Qt::SquareCap, Qt::SvgMiterJoin);
+    for (const QString &shape : {band, curve}) {
+        const QByteArray name = shape.toLatin1();
+        QTest::addRow("%s, 2 px", name.data()) << shape << 0.0 << 1.0 << plain << one;
+        QTest::addRow("%s, round", name.data()) << shape << 0.0 << 1.0 << round << one;
+        QTest::addRow("%s, flat and mitred", name.data()) << shape << 0.0 << 1.0 << flat << one;
+        QTest::addRow("%s, SVG mitres", name.data()) << shape << 0.0 << 1.0 << svgMiter << one;
+    }
+    QTest::newRow("band, a tenth") << band << 0.40017 << 0.50033 << plain << one;
+    QTest::newRow("band, 1 px at ratio 2") << band << 0.0 << 1.0 << QPen(Qt::red, 1) << qreal(2);
+    QTest::newRow("band, 2 px at ratio 1.5") << band << 0.0 << 1.0 << plain << qreal(1.5);
+    QPen cosmetic = round;
+    cosmetic.setCosmetic(true);
+    QTest::newRow("band, cosmetic at ratio 2") << band << 0.0 << 1.0 << cosmetic << qreal(2);
+    // Pieces would restart the dashes, and show their overlaps through a
+    // translucent colour.
+    QTest::newRow("band, dashed") << band << 0.0 << 1.0 << QPen(Qt::red, 2, Qt::DashLine) << one;
+    QTest::newRow("band, translucent")
+        << band << 0.0 << 1.0 << QPen(QColor(255, 0, 0, 128), 2) << one;
+}
+
+// A dense line wider than a device pixel, drawn in pieces for speed, covers
+// the pixels Qt's one stroke of the whole reduced line covers. Recorded in a
+// picture, the line is that one polyline; played back, Qt strokes it whole.
+void tst_FastLineLod::wideLineAsOneStroke()
+{
+    QFETCH(QString, shape);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QPen, pen);
+    QFETCH(qreal, ratio);
+
+    const RuleSeries &data = RuleSeries::get(shape, 600000, 1.0);
+    const double span = data.xMax - data.xMin;
+    QRectF area = kArea;
+    area.setWidth(299);
+    const PlotView v {area, {data.xMin + from * span, data.xMin + to * span}, {-1.3, 1.25}};
+    Points points = pointsOf(*data.points, *data.series);
+
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.scale(ratio, ratio);
+        paintLine(p, v, points, pen);
+    }
+    QImage whole(QSize(320, 200) * ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    {
+        QPainter p(&whole);
+        p.drawPicture(0, 0, picture);
+    }
+    QVERIFY(inkCount(whole) > 3000);
+
+    QImage image = blank(ratio);
+    {
+        QPainter p(&image);
+        paintLine(p, v, points, pen);
+    }
+    const QByteArray wrong = differences(image, whole);
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
 }
 
 void tst_FastLineLod::columnEdgesExact_data()

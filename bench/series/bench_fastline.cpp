@@ -211,6 +211,23 @@ Points pointsOf(const Data &d, const MinMaxPyramid *pyramid)
 
 // The whole-range frame with its columns drawn through QPainter instead of
 // written into the image: what the direct writes save.
+// The whole range in a pen 2 pixels wide, as a bolder line, or the default
+// pen on a screen of twice the pixels, draws it: Qt strokes such a line.
+void BM_PaintSeriesWide(benchmark::State &state)
+{
+    const Data &d = data(count(state));
+    TFastLineSeries series;
+    series.addXY(d.x, d.y);
+    QPen pen = series.linePen();
+    pen.setWidthF(2);
+    series.setLinePen(pen);
+    const PlotView v = view(d, 1);
+    QImage image = makeImage();
+    QPainter painter(&image);
+    for (auto _ : state)
+        series.draw(painter, v);
+}
+
 void BM_PaintSeriesViaPainter(benchmark::State &state)
 {
     const Data &d = data(count(state));
@@ -823,20 +840,21 @@ public:
         const double fillMs = m_ms[0].count("Fill") ? m_ms[0].at("Fill") : 0;
         std::printf("\nPainting into %dx%d, ms and ratio to one QImage::fill (%.3f ms)\n", kWidth,
                     kHeight, fillMs);
-        std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor", "series",
-                    "zoom 1/10", "zoom 1/1000", "via QPainter", "QCustomPlot", "naive AA",
-                    "QCP/series");
+        std::printf("%9s %14s %14s %14s %14s %14s %14s %14s %14s %10s\n", "N", "read floor",
+                    "series", "zoom 1/10", "zoom 1/1000", "2 px pen", "via QPainter", "QCustomPlot",
+                    "naive AA", "QCP/series");
         for (const auto &[n, t] : m_ms) {
             if (n == 0)
                 continue;
             double speedup = 0;
             if (t.count("PaintQCustomPlot") && t.count("PaintSeries/1"))
                 speedup = t.at("PaintQCustomPlot") / t.at("PaintSeries/1");
-            std::printf("%9lld %14s %14s %14s %14s %14s %14s %14s %9.1fx\n", n,
+            std::printf("%9lld %14s %14s %14s %14s %14s %14s %14s %14s %9.1fx\n", n,
                         cell(t, "ReadFloor", fillMs).c_str(),
                         cell(t, "PaintSeries/1", fillMs).c_str(),
                         cell(t, "PaintSeries/10", fillMs).c_str(),
                         cell(t, "PaintSeries/1000", fillMs).c_str(),
+                        cell(t, "PaintSeriesWide", fillMs).c_str(),
                         cell(t, "PaintSeriesViaPainter", fillMs).c_str(),
                         cell(t, "PaintQCustomPlot", fillMs).c_str(),
                         cell(t, "PaintNaive", fillMs).c_str(), speedup);
@@ -1116,6 +1134,7 @@ int main(int argc, char **argv)
         for (const std::int64_t zoom : {1, 10, 1000})
             fastest(
                 benchmark::RegisterBenchmark("BM_PaintSeries", BM_PaintSeries)->Args({n, zoom}));
+    each("BM_PaintSeriesWide", BM_PaintSeriesWide, all);
     each("BM_PaintSeriesViaPainter", BM_PaintSeriesViaPainter, all);
 #if defined(FP_HAVE_QCUSTOMPLOT)
     each("BM_PaintQCustomPlot", BM_PaintQCustomPlot, all);

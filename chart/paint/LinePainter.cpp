@@ -93,9 +93,10 @@ Visible visiblePoints(const Points &points, const XS &x, const LineMapping &map,
 /// How the line is drawn: reduced per column when dense, and as runs of
 /// pixels when the device is a raster one and the line one device pixel
 /// wide; wider or patterned lines, and vector devices, keep the reduced
-/// polyline. A wide solid one on a raster device is drawn in pieces, cut
-/// where the caps of a piece reach \a reachX and \a reachY (logical units)
-/// at most; a cut is 0 when the line stays whole.
+/// polyline. A wide solid one on a raster device is drawn in pieces, whose
+/// caps reach \a reachX and \a reachY (logical units) past their ends at
+/// most (see ClippedPolyline::setCuts()); both are 0 when the line stays
+/// whole.
 struct Strategy
 {
     bool dense = false;
@@ -121,10 +122,9 @@ Strategy strategyFor(QPainter &painter, const Visible &visible, const Columns &c
         && pen.brush().isOpaque() && painter.opacity() == 1.0
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
         // Half the width, in device pixels, and one more to spare.
-        const bool cosmetic = pen.isCosmetic() || pen.widthF() == 0;
         const double half = std::max(pen.widthF(), 1.0) / 2;
-        s.reachX = ((cosmetic ? half : half * t.m11()) + 1) / t.m11();
-        s.reachY = ((cosmetic ? half : half * t.m22()) + 1) / t.m22();
+        s.reachX = ((pen.isCosmetic() ? half : half * t.m11()) + 1) / t.m11();
+        s.reachY = ((pen.isCosmetic() ? half : half * t.m22()) + 1) / t.m22();
     }
     // Runs leave the polyline only the lines in and out and across gaps.
     s.expected = s.runs ? 8 : s.dense ? 4 * columns.count() + 8 : visible.last - visible.first + 2;

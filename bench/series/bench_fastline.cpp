@@ -186,16 +186,35 @@ void BM_Fill(benchmark::State &state)
     }
 }
 
-void BM_PaintSeries(benchmark::State &state)
+/// The series' frames at \a zoom, its line \a penWidth pixels wide (0: the
+/// default pen).
+void paintSeries(benchmark::State &state, double zoom, double penWidth)
 {
     const Data &d = data(count(state));
     TFastLineSeries series;
     series.addXY(d.x, d.y);
-    const PlotView v = view(d, zoomOf(state));
+    if (penWidth > 0) {
+        QPen pen = series.linePen();
+        pen.setWidthF(penWidth);
+        series.setLinePen(pen);
+    }
+    const PlotView v = view(d, zoom);
     QImage image = makeImage();
     QPainter painter(&image);
     for (auto _ : state)
         series.draw(painter, v);
+}
+
+void BM_PaintSeries(benchmark::State &state)
+{
+    paintSeries(state, zoomOf(state), 0);
+}
+
+// The whole range in a pen 2 pixels wide, as a bolder line, or the default
+// pen on a screen of twice the pixels, draws it: Qt strokes such a line.
+void BM_PaintSeriesWide(benchmark::State &state)
+{
+    paintSeries(state, 1, 2);
 }
 
 Points pointsOf(const Data &d, const MinMaxPyramid *pyramid)
@@ -211,23 +230,6 @@ Points pointsOf(const Data &d, const MinMaxPyramid *pyramid)
 
 // The whole-range frame with its columns drawn through QPainter instead of
 // written into the image: what the direct writes save.
-// The whole range in a pen 2 pixels wide, as a bolder line, or the default
-// pen on a screen of twice the pixels, draws it: Qt strokes such a line.
-void BM_PaintSeriesWide(benchmark::State &state)
-{
-    const Data &d = data(count(state));
-    TFastLineSeries series;
-    series.addXY(d.x, d.y);
-    QPen pen = series.linePen();
-    pen.setWidthF(2);
-    series.setLinePen(pen);
-    const PlotView v = view(d, 1);
-    QImage image = makeImage();
-    QPainter painter(&image);
-    for (auto _ : state)
-        series.draw(painter, v);
-}
-
 void BM_PaintSeriesViaPainter(benchmark::State &state)
 {
     const Data &d = data(count(state));
